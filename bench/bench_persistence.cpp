@@ -1,0 +1,143 @@
+// Load and save of a USB rule file of 10,000 rules, each with three shortcuts in each list,
+// against the floor of reading the same file's bytes and parsing them into a JSON value.
+
+#include "core/model/JsonCoding.h"
+#include "core/storage/PersistenceManager.h"
+#include "platform/linux/QSettingsUserDefaults.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+constexpr int ruleCount = 10000;
+
+QList<DeviceAppBinding> makeRules()
+{
+    QList<DeviceAppBinding> rules;
+    rules.reserve(ruleCount);
+    for (int i = 0; i < ruleCount; ++i) {
+        DeviceAppBinding rule;
+        rule.id = QUuid::createUuid();
+        rule.deviceVendorID = 0x0FD9;
+        rule.deviceProductID = i;
+        rule.deviceName = QStringLiteral("Stream Deck %1").arg(i);
+        rule.appBundleIdentifier = QStringLiteral("org.example.App%1").arg(i);
+        rule.appName = QStringLiteral("Example App %1").arg(i);
+        rule.appPath = QStringLiteral("/usr/share/applications/org.example.App%1.desktop").arg(i);
+        rule.isEnabled = i % 2 == 0;
+        rule.killOnDisconnect = true;
+        rule.launchOnConnect = true;
+        rule.forceQuitAllowed = i % 3 == 0;
+        rule.forceQuitTimeout = 2.5;
+        for (int s = 0; s < 3; ++s) {
+            rule.shortcuts.shortcutsOnConnect.append(QStringLiteral("Connect shortcut %1-%2").arg(i).arg(s));
+            rule.shortcuts.shortcutsOnDisconnect.append(QStringLiteral("Disconnect shortcut %1-%2").arg(i).arg(s));
+        }
+        rules.append(rule);
+    }
+    return rules;
+}
+
+struct Fixture
+{
+    QTemporaryDir folder;
+    QSettingsUserDefaults defaults{folder.filePath(QStringLiteral("defaults.conf"))};
+    PersistenceManager manager{defaults,
+                               StorageLocations{[this] { return QStringList{folder.path()}; },
+                                                [this] { return folder.path(); }}};
+    QList<DeviceAppBinding> rules = makeRules();
+
+    Fixture() { manager.saveBindings(rules); }
+    QString filePath() const { return manager.storageDirectory() + QStringLiteral("/bindings.json"); }
+};
+
+Fixture& fixture()
+{
+    static Fixture instance;
+    return instance;
+}
+
+void BM_LoadRuleFile(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        QList<DeviceAppBinding> loaded = f.manager.loadBindings();
+        if (loaded.size() != ruleCount) {
+            state.SkipWithError("the load did not give every rule");
+            break;
+        }
+        benchmark::DoNotOptimize(loaded);
+    }
+}
+
+void BM_SaveRuleFile(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        f.manager.saveBindings(f.rules);
+    }
+}
+
+void BM_ReadAndParseFloor(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const QString path = f.filePath();
+    for (auto _ : state) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("cannot read the rule file");
+            break;
+        }
+        std::optional<JsonCoding::Json> document = JsonCoding::parse(file.readAll());
+        benchmark::DoNotOptimize(document);
+    }
+}
+
+BENCHMARK(BM_LoadRuleFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveRuleFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndParseFloor)->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's time per iteration so the figures can be set against each other.
+class RecordingReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                milliseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> milliseconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double load = reporter.milliseconds["BM_LoadRuleFile"];
+    const double save = reporter.milliseconds["BM_SaveRuleFile"];
+    const double floor = reporter.milliseconds["BM_ReadAndParseFloor"];
+    const qint64 bytes = QFileInfo(fixture().filePath()).size();
+    std::printf("rule file: %d rules, %lld bytes\n", ruleCount, static_cast<long long>(bytes));
+    std::printf("load: %.2f ms, save: %.2f ms, read and parse floor: %.2f ms\n", load, save, floor);
+    if (floor > 0) {
+        std::printf("load / floor: %.2f\n", load / floor);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the benchmarks optimised and runs them.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-bench"
+"$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORVANQUIST_BUILD_TESTS=OFF -DDORVANQUIST_BUILD_BENCH=ON
+cmake --build "$build"
+for bench in "$build"/bench/bench_*; do
+    [ -f "$bench" ] && [ -x "$bench" ] || continue
+    echo "== $(basename "$bench")"
+    "$bench" "$@"
+done

@@ -4,7 +4,7 @@
 
 #include <QSettings>
 
-// User defaults in a QSettings INI file, normally $XDG_CONFIG_HOME/Dorvanquist/Dorvanquist.conf.
+// User defaults in a QSettings file (INI syntax), normally $XDG_CONFIG_HOME/Dorvanquist/Dorvanquist.conf.
 //
 // The INI form keeps byte arrays and other typed values, but writes a Boolean as the text
 // "true" or "false" and a number as its digits; reading gives those texts back as the Boolean

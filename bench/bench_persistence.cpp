@@ -50,9 +50,8 @@ struct Fixture
 {
     QTemporaryDir folder;
     QSettingsUserDefaults defaults{folder.filePath(QStringLiteral("defaults.conf"))};
-    PersistenceManager manager{defaults,
-                               StorageLocations{[this] { return QStringList{folder.path()}; },
-                                                [this] { return folder.path(); }}};
+    PersistenceManager manager{
+        defaults, StorageLocations{[this] { return QStringList{folder.path()}; }, [this] { return folder.path(); }}};
     QList<DeviceAppBinding> rules = makeRules();
 
     Fixture() { manager.saveBindings(rules); }

@@ -82,8 +82,8 @@ std::optional<USBDevice> USBDevice::fromJson(const JsonCoding::Json& value)
     device.vendorName = reader.requiredString("vendorName");
     device.productName = reader.requiredString("productName");
     device.serialNumber = reader.optionalStringValue("serialNumber");
-    device.locationID = static_cast<quint32>(
-        reader.requiredInteger("locationID", 0, std::numeric_limits<quint32>::max()).value_or(0));
+    device.locationID =
+        static_cast<quint32>(reader.requiredInteger("locationID", 0, std::numeric_limits<quint32>::max()).value_or(0));
     if (!reader.ok()) {
         return std::nullopt;
     }

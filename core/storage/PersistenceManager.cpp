@@ -91,10 +91,8 @@ StorageLocations StorageLocations::system()
 }
 
 PersistenceManager::PersistenceManager(UserDefaults& userDefaults, StorageLocations locations)
-    : m_userDefaults(userDefaults)
-    , m_locations(std::move(locations))
-{
-}
+    : m_userDefaults(userDefaults), m_locations(std::move(locations))
+{ }
 
 QString PersistenceManager::storageFolderName()
 {
@@ -184,7 +182,8 @@ std::optional<QList<Rule>> PersistenceManager::readCopy(const ListPlace& place) 
 // last written holds the newer list.
 bool PersistenceManager::copyIsNewerThan(const ListPlace& place, const QString& filePath) const
 {
-    const QDateTime savedAt = QDateTime::fromString(m_userDefaults.object(place.savedAtKey).toString(), Qt::ISODateWithMs);
+    const QDateTime savedAt =
+        QDateTime::fromString(m_userDefaults.object(place.savedAtKey).toString(), Qt::ISODateWithMs);
     return savedAt.isValid() && savedAt > QFileInfo(filePath).lastModified();
 }
 

@@ -4,10 +4,7 @@
 
 #include <algorithm>
 
-NotificationCenter::NotificationCenter(MainQueue& queue)
-    : m_queue(queue)
-{
-}
+NotificationCenter::NotificationCenter(MainQueue& queue) : m_queue(queue) { }
 
 NotificationCenter::ObserverId NotificationCenter::addObserver(const QString& name, Observer observer, QObject* context)
 {

@@ -3,14 +3,12 @@
 #include <QRegularExpression>
 
 QSettingsUserDefaults::QSettingsUserDefaults()
-    : m_settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Dorvanquist"), QStringLiteral("Dorvanquist"))
-{
-}
+    : m_settings(
+        QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Dorvanquist"), QStringLiteral("Dorvanquist"))
+{ }
 
 QSettingsUserDefaults::QSettingsUserDefaults(const QString& filePath)
-    : m_settings(filePath, QSettings::NativeFormat)
-{
-}
+    : m_settings(filePath, QSettings::NativeFormat) { }
 
 QVariant QSettingsUserDefaults::object(const QString& key) const
 {

@@ -25,8 +25,7 @@ private:
 
 } // namespace
 
-QtMainQueue::QtMainQueue()
-    : m_context(new QObject)
+QtMainQueue::QtMainQueue() : m_context(new QObject)
 {
     Q_ASSERT(QCoreApplication::instance());
     m_context->moveToThread(QCoreApplication::instance()->thread());

@@ -20,7 +20,8 @@ private Q_SLOTS:
 void TestConsole::printsTheExactTextAndALineBreak_data()
 {
     QTest::addColumn<QString>("line");
-    QTest::addRow("emoji and tag") << QStringLiteral("🚀 [Dorvanquist] Running in RELEASE mode - debug logging disabled");
+    QTest::addRow("emoji and tag") << QStringLiteral(
+        "🚀 [Dorvanquist] Running in RELEASE mode - debug logging disabled");
     QTest::addRow("indented detail") << QStringLiteral("      ✅ Terminated Safari via terminate");
     QTest::addRow("empty line") << QString();
     QTest::addRow("quotes and percent") << QStringLiteral("Failed to save bindings: \"%1\" 100% \\");
@@ -54,8 +55,7 @@ static int childPrintsAndWaits()
 {
     Console::printLine(QStringLiteral("first line"));
     char buffer[16];
-    while (std::fread(buffer, 1, sizeof buffer, stdin) > 0) {
-    }
+    while (std::fread(buffer, 1, sizeof buffer, stdin) > 0) { }
     return 0;
 }
 

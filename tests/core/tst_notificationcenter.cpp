@@ -52,8 +52,12 @@ void TestNotificationCenter::deliversToEachObserverInRegistrationOrder()
     NotificationCenter center(queue);
     QStringList order;
     const QString name = QStringLiteral("usbDevicesChanged");
-    center.addObserver(name, [&](const Notification& n) { order << QStringLiteral("first ") + n.userInfo->value(QStringLiteral("n")).toString(); });
-    center.addObserver(name, [&](const Notification& n) { order << QStringLiteral("second ") + n.userInfo->value(QStringLiteral("n")).toString(); });
+    center.addObserver(name, [&](const Notification& n) {
+        order << QStringLiteral("first ") + n.userInfo->value(QStringLiteral("n")).toString();
+    });
+    center.addObserver(name, [&](const Notification& n) {
+        order << QStringLiteral("second ") + n.userInfo->value(QStringLiteral("n")).toString();
+    });
     center.post(name, QVariantMap{{QStringLiteral("n"), 1}});
     center.post(name, QVariantMap{{QStringLiteral("n"), 2}});
     queue.runUntilIdle();
@@ -103,7 +107,8 @@ void TestNotificationCenter::destroyedContextStopsDelivery()
     NotificationCenter center(queue);
     int delivered = 0;
     auto context = std::make_unique<QObject>();
-    center.addObserver(QStringLiteral("n"), [&](const Notification&) { ++delivered; }, context.get());
+    center.addObserver(
+        QStringLiteral("n"), [&](const Notification&) { ++delivered; }, context.get());
     center.post(QStringLiteral("n"));
     queue.runUntilIdle();
     QCOMPARE(delivered, 1);

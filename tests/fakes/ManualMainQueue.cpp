@@ -14,10 +14,7 @@ struct ManualMainQueue::RepeatingState
 class ManualMainQueue::RepeatingTimer final : public MainQueue::Timer
 {
 public:
-    explicit RepeatingTimer(std::shared_ptr<RepeatingState> state)
-        : m_state(std::move(state))
-    {
-    }
+    explicit RepeatingTimer(std::shared_ptr<RepeatingState> state) : m_state(std::move(state)) { }
     ~RepeatingTimer() override { cancel(); }
     void cancel() override
     {
@@ -53,7 +50,8 @@ void ManualMainQueue::asyncAfter(Duration delay, Job job)
 
 std::unique_ptr<MainQueue::Timer> ManualMainQueue::scheduleRepeating(Duration interval, Job job)
 {
-    auto state = std::make_shared<RepeatingState>(RepeatingState{std::max(clampDelay(interval), Duration(1)), std::move(job), this});
+    auto state = std::make_shared<RepeatingState>(
+        RepeatingState{std::max(clampDelay(interval), Duration(1)), std::move(job), this});
     m_timers.push_back(state);
     scheduleRepeat(state);
     return std::make_unique<RepeatingTimer>(state);

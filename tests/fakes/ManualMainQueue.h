@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <map>
-#include <vector>
 #include <memory>
 #include <utility>
+#include <vector>
 
 // A main queue with a virtual clock that only the test moves. Jobs run in deadline order, jobs
 // with equal deadlines in the order they were queued; a job queued while the queue runs takes

@@ -98,8 +98,7 @@ void TestManualMainQueue::jobsQueuedByJobsTakeTheirPlace()
     queue.asyncAfter(1000ms, [&] { order << QStringLiteral("1.0 s"); });
 
     queue.advance(500ms);
-    QCOMPARE(order,
-             QStringList({QStringLiteral("scan"), QStringLiteral("also at 0.5 s"), QStringLiteral("evaluate")}));
+    QCOMPARE(order, QStringList({QStringLiteral("scan"), QStringLiteral("also at 0.5 s"), QStringLiteral("evaluate")}));
     queue.advance(500ms);
     QCOMPARE(order.mid(3), QStringList({QStringLiteral("0.8 s"), QStringLiteral("1.0 s")}));
 }

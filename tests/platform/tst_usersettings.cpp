@@ -27,7 +27,8 @@ private:
 void TestUserSettings::defaultFileLivesInTheUsersConfigFolder()
 {
     QSettingsUserDefaults defaults;
-    QCOMPARE(defaults.fileName(), qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Dorvanquist/Dorvanquist.conf"));
+    QCOMPARE(defaults.fileName(),
+             qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Dorvanquist/Dorvanquist.conf"));
 }
 
 void TestUserSettings::valuesKeepTheirKindAcrossAReload()

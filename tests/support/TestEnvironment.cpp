@@ -41,8 +41,8 @@ void TestEnvironment::isolate()
         QDir().mkpath(path);
         qputenv(place.variable, QFile::encodeName(path));
     }
-    QFile::setPermissions(base + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                                 | QFileDevice::ExeOwner);
+    QFile::setPermissions(base + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 QString TestEnvironment::root()

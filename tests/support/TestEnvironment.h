@@ -28,7 +28,7 @@ public:
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
         TestObject tc;                                                                                                 \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
-        return QTest::qExec(&tc, TestEnvironment::testArguments(argc, argv));                                                                          \
+        return QTest::qExec(&tc, TestEnvironment::testArguments(argc, argv));                                          \
     }
 
 // The same for tests without widgets.
@@ -39,5 +39,5 @@ public:
         QCoreApplication app(argc, argv);                                                                              \
         TestObject tc;                                                                                                 \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
-        return QTest::qExec(&tc, TestEnvironment::testArguments(argc, argv));                                                                          \
+        return QTest::qExec(&tc, TestEnvironment::testArguments(argc, argv));                                          \
     }

@@ -9,5 +9,9 @@ cmake --build "$build"
 for bench in "$build"/bench/bench_*; do
     [ -f "$bench" ] && [ -x "$bench" ] || continue
     echo "== $(basename "$bench")"
-    "$bench" "$@"
+    # USB benchmarks read a umockdev testbed, which libudev sees only under the preload.
+    case "$(basename "$bench")" in
+    *usb*) ASAN_OPTIONS=verify_asan_link_order=0 umockdev-wrapper "$bench" "$@" ;;
+    *) "$bench" "$@" ;;
+    esac
 done

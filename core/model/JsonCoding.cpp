@@ -63,9 +63,11 @@ std::optional<qint64> wholeNumber(const Json& value, qint64 minimum, qint64 maxi
     }
     if (value.is_number_float()) {
         const double number = value.get<double>();
-        // 2^63 is the first double beyond the signed 64-bit range.
+        // 2^63 is the first double beyond the signed 64-bit range. -2^63 is excluded as well: the
+        // parser keeps an integer text below the range, such as -9223372036854775809, as a double
+        // that rounds to exactly -2^63, while -2^63 written as an integer never arrives here.
         constexpr double limit = 9223372036854775808.0;
-        if (!std::isfinite(number) || std::trunc(number) != number || number < -limit || number >= limit) {
+        if (!std::isfinite(number) || std::trunc(number) != number || number <= -limit || number >= limit) {
             return std::nullopt;
         }
         const auto whole = static_cast<qint64>(number);

@@ -132,6 +132,11 @@ void PersistenceManager::save(const QList<Rule>& rules, const ListPlace& place)
         written = keepUnreadableFile<Rule>(path, place, &error) && replaceFile(path, *bytes, &error);
     }
     if (written) {
+        // The file now holds the newest list. Comparing it with the copy's time would go wrong
+        // when that time came from a clock that ran ahead, or from the same clock tick.
+        if (m_userDefaults.object(place.savedAtKey).isValid()) {
+            m_userDefaults.remove(place.savedAtKey);
+        }
         return;
     }
     Console::printLine(place.failurePrefix + error);

@@ -1,0 +1,68 @@
+#include "tests/engine/EngineFixture.h"
+
+EngineFixture::EngineFixture(const QString& killToolPath)
+{
+    controller = std::make_unique<AppController>(AppController::Collaborators{
+        usbMonitor,
+        wifiMonitor,
+        [this] {
+            ++usbStateReads;
+            return usbState;
+        },
+        [this] {
+            ++wifiStateReads;
+            return wifiState;
+        },
+        workspace,
+        shortcuts,
+        notifications,
+        queue,
+        killToolPath,
+    });
+}
+
+USBDevice EngineFixture::device(qint64 vendorID, qint64 productID, const QString& productName, quint32 locationID)
+{
+    USBDevice device;
+    device.id = QStringLiteral("%1:%2:%3").arg(vendorID).arg(productID).arg(locationID);
+    device.vendorID = vendorID;
+    device.productID = productID;
+    device.vendorName = QStringLiteral("Unknown");
+    device.productName = productName;
+    device.locationID = locationID;
+    return device;
+}
+
+DeviceAppBinding EngineFixture::usbRule(qint64 vendorID,
+                                        qint64 productID,
+                                        const QString& deviceName,
+                                        const QString& bundleIdentifier,
+                                        const QString& appName)
+{
+    DeviceAppBinding rule;
+    rule.id = QUuid::createUuid();
+    rule.deviceVendorID = vendorID;
+    rule.deviceProductID = productID;
+    rule.deviceName = deviceName;
+    rule.appBundleIdentifier = bundleIdentifier;
+    rule.appName = appName;
+    rule.isEnabled = true;
+    rule.killOnDisconnect = true;
+    rule.launchOnConnect = true;
+    rule.forceQuitTimeout = 1.0;
+    return rule;
+}
+
+WiFiAppBinding EngineFixture::wifiRule(const QString& ssid, const QString& bundleIdentifier, const QString& appName)
+{
+    WiFiAppBinding rule;
+    rule.id = QUuid::createUuid();
+    rule.ssid = ssid;
+    rule.appBundleIdentifier = bundleIdentifier;
+    rule.appName = appName;
+    rule.isEnabled = true;
+    rule.launchOnConnect = true;
+    rule.killOnDisconnect = true;
+    rule.forceQuitTimeout = 1.0;
+    return rule;
+}

@@ -1,0 +1,252 @@
+#include "platform/linux/NetworkManagerWifiClient.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/wifi/NetworkManagerFixture.h"
+
+#include <QCoreApplication>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+// The client against python3-dbusmock's NetworkManager on a private bus.
+class TestNetworkManagerWifiClient : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsSsidAndBssidOfTheWifiDevice();
+    void reportsChangesOfTheActiveAccessPoint();
+    void ssidBytesBecomeText_data();
+    void ssidBytesBecomeText();
+    void withoutNetworkManagerThereIsNoSsid();
+    void followsNetworkManagerAppearingLater();
+    void followsNetworkManagerRestarting();
+    void followsTheWifiDeviceBeingReplaced();
+    void ignoresSignalsFromOtherSenders();
+};
+
+namespace {
+
+constexpr int waitLimitMs = 20000;
+const QString none = u"<none>"_s;
+const QString homeBssid = u"00:11:22:33:44:55"_s;
+const QString officeBssid = u"66:77:88:99:AA:BB"_s;
+
+// A client subscribed to its events, each recorded with the SSID it reports then.
+struct SubscribedClient
+{
+    explicit SubscribedClient(const QDBusConnection& connection) : client(connection)
+    {
+        subscribed = client.startMonitoringSsidChanges([this] {
+            onMainThread = onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+            events.append(ssid());
+        });
+    }
+
+    QString ssid() const { return client.interface()->ssid().value_or(none); }
+    QString bssid() const { return client.interface()->bssid().value_or(none); }
+
+    NetworkManagerWifiClient client;
+    bool subscribed = false;
+    bool onMainThread = true;
+    QStringList events;
+};
+
+} // namespace
+
+void TestNetworkManagerWifiClient::readsSsidAndBssidOfTheWifiDevice()
+{
+    NetworkManagerFixture nm;
+    QVERIFY(nm.start());
+    // The Wi-Fi device is found by its type, not its place in the list.
+    QVERIFY(!nm.addEthernetDevice(u"eth0"_s).isEmpty());
+    QVERIFY(!nm.addJoinedWifiDevice(u"wlan0"_s, u"Home"_s, homeBssid).isEmpty());
+
+    SubscribedClient wifi(nm.clientConnection());
+    QVERIFY(wifi.client.interface());
+    QTRY_COMPARE_WITH_TIMEOUT(wifi.ssid(), u"Home"_s, waitLimitMs);
+    QCOMPARE(wifi.bssid(), homeBssid);
+    QCOMPARE(wifi.events, QStringList{u"Home"_s});
+}
+
+void TestNetworkManagerWifiClient::reportsChangesOfTheActiveAccessPoint()
+{
+    NetworkManagerFixture nm;
+    QVERIFY(nm.start());
+    const QString device = nm.addJoinedWifiDevice(u"wlan0"_s, u"Home"_s, homeBssid);
+    QVERIFY(!device.isEmpty());
+    const QString office = nm.addAccessPoint(device, u"office"_s, u"Office"_s, officeBssid);
+    QVERIFY(!office.isEmpty());
+    SubscribedClient wifi(nm.clientConnection());
+    QVERIFY(wifi.subscribed);
+    QTRY_COMPARE_WITH_TIMEOUT(wifi.ssid(), u"Home"_s, waitLimitMs);
+
+    QVERIFY(nm.setActiveAccessPoint(device, office));
+    QTRY_COMPARE_WITH_TIMEOUT(wifi.ssid(), u"Office"_s, waitLimitMs);
+    QCOMPARE(wifi.bssid(), officeBssid);
+
+    // NetworkManager forgets the access point, then the device points at none.
+    QVERIFY(nm.removeAccessPoint(device, office));
+    QVERIFY(nm.setActiveAccessPoint(device, {}));
+    QTRY_COMPARE_WITH_TIMEOUT(wifi.ssid(), none, waitLimitMs);
+    QCOMPARE(wifi.bssid(), none);
+    QCOMPARE(wifi.events, (QStringList{u"Home"_s, u"Office"_s, none}));
+    QVERIFY(wifi.onMainThread);
+
+    // Unsubscribed, the interface still follows but reports to no one.
+    QVERIFY(wifi.client.stopMonitoringSsidChanges());
+    QVERIFY(nm.setActiveAccessPoint(device, NetworkManagerFixture::accessPointPath(u"wlan0_ap"_s)));
+    QTRY_COMPARE_WITH_TIMEOUT(wifi.ssid(), u"Home"_s, waitLimitMs);
+    QCOMPARE(wifi.events.size(), 3);
+}
+
+void TestNetworkManagerWifiClient::ssidBytesBecomeText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("ssid");
+
+    QTest::addRow("UTF-8") << QByteArray("Caf\xc3\xa9 \xf0\x9f\x93\xb6") << u"Café 📶"_s;
+    QTest::addRow("a byte-order mark is kept") << QByteArray("\xef\xbb\xbfHome") << u"\ufeffHome"_s;
+    QTest::addRow("not UTF-8") << QByteArray("Caf\xe9") << none;
+    QTest::addRow("a truncated sequence") << QByteArray("Home\xc3") << none;
+    QTest::addRow("empty") << QByteArray() << none;
+}
+
+void TestNetworkManagerWifiClient::ssidBytesBecomeText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, ssid);
+    NetworkManagerFixture nm;
+    QVERIFY(nm.start());
+    QVERIFY(!nm.addJoinedWifiDevice(u"wlan0"_s, u"Home"_s, homeBssid).isEmpty());
+    SubscribedClient wifi(nm.clientConnection());
+    QTRY_COMPARE_WITH_TIMEOUT(wifi.ssid(), u"Home"_s, waitLimitMs);
+
+    // A change of the access point's own SSID is an event too.
+    QVERIFY(nm.setSsid(NetworkManagerFixture::accessPointPath(u"wlan0_ap"_s), bytes));
+    QTRY_COMPARE_WITH_TIMEOUT(wifi.events.size(), 2, waitLimitMs);
+    QCOMPARE(wifi.ssid(), ssid);
+    QCOMPARE(wifi.bssid(), homeBssid);
+}
+
+void TestNetworkManagerWifiClient::withoutNetworkManagerThereIsNoSsid()
+{
+    // No bus at all: an interface that has nothing to say, and no events.
+    {
+        NetworkManagerWifiClient client{QDBusConnection(u"no bus"_s)};
+        QVERIFY(client.interface());
+        QCOMPARE(client.interface()->ssid(), std::nullopt);
+        QVERIFY(!client.startMonitoringSsidChanges([] {}));
+    }
+
+    // A bus without NetworkManager.
+    NetworkManagerFixture nm;
+    QVERIFY(nm.isBusRunning());
+    QElapsedTimer clock;
+    clock.start();
+    SubscribedClient wifi(nm.clientConnection());
+    QVERIFY(wifi.subscribed);
+    QVERIFY(wifi.client.interface());
+    QCOMPARE(wifi.ssid(), none);
+    QCOMPARE(wifi.bssid(), none);
+    // Nothing waits on the bus.
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestNetworkManagerWifiClient::followsNetworkManagerAppearingLater()
+{
+    NetworkManagerFixture nm;
+    SubscribedClient wifi(nm.clientConnection());
+    QVERIFY(nm.start());
+    // First without a Wi-Fi device, then with one.
+    QVERIFY(!nm.addEthernetDevice(u"eth0"_s).isEmpty());
+    QCOMPARE(wifi.ssid(), none);
+    QVERIFY(!nm.addJoinedWifiDevice(u"wlan0"_s, u"Home"_s, homeBssid).isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(wifi.ssid(), u"Home"_s, waitLimitMs);
+    QCOMPARE(wifi.bssid(), homeBssid);
+    QCOMPARE(wifi.events, QStringList{u"Home"_s});
+}
+
+void TestNetworkManagerWifiClient::followsNetworkManagerRestarting()
+{
+    NetworkManagerFixture nm;
+    QVERIFY(nm.start());
+    QVERIFY(!nm.addJoinedWifiDevice(u"wlan0"_s, u"Home"_s, homeBssid).isEmpty());
+    SubscribedClient wifi(nm.clientConnection());
+    const WifiInterface* interface = wifi.client.interface();
+    QTRY_COMPARE_WITH_TIMEOUT(wifi.ssid(), u"Home"_s, waitLimitMs);
+
+    QVERIFY(nm.stop());
+    QTRY_COMPARE_WITH_TIMEOUT(wifi.ssid(), none, waitLimitMs);
+    QVERIFY(nm.start());
+    QVERIFY(!nm.addJoinedWifiDevice(u"wlan0"_s, u"Office"_s, officeBssid).isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(wifi.ssid(), u"Office"_s, waitLimitMs);
+    QCOMPARE(wifi.bssid(), officeBssid);
+    QCOMPARE(wifi.client.interface(), interface);
+    QCOMPARE(wifi.events, (QStringList{u"Home"_s, none, u"Office"_s}));
+
+    // The new instance's signals are heard.
+    QVERIFY(nm.setActiveAccessPoint(u"/org/freedesktop/NetworkManager/Devices/wlan0"_s, {}));
+    QTRY_COMPARE_WITH_TIMEOUT(wifi.ssid(), none, waitLimitMs);
+}
+
+void TestNetworkManagerWifiClient::followsTheWifiDeviceBeingReplaced()
+{
+    NetworkManagerFixture nm;
+    QVERIFY(nm.start());
+    const QString first = nm.addJoinedWifiDevice(u"wlan0"_s, u"Home"_s, homeBssid);
+    QVERIFY(!first.isEmpty());
+    SubscribedClient wifi(nm.clientConnection());
+    QTRY_COMPARE_WITH_TIMEOUT(wifi.ssid(), u"Home"_s, waitLimitMs);
+
+    QVERIFY(nm.removeDevice(first));
+    QTRY_COMPARE_WITH_TIMEOUT(wifi.ssid(), none, waitLimitMs);
+    const QString second = nm.addJoinedWifiDevice(u"wlan1"_s, u"Office"_s, officeBssid);
+    QVERIFY(!second.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(wifi.ssid(), u"Office"_s, waitLimitMs);
+    QCOMPARE(wifi.bssid(), officeBssid);
+    QCOMPARE(wifi.events, (QStringList{u"Home"_s, none, u"Office"_s}));
+
+    // Only the new device is followed.
+    QVERIFY(nm.setActiveAccessPoint(second, {}));
+    QTRY_COMPARE_WITH_TIMEOUT(wifi.ssid(), none, waitLimitMs);
+}
+
+void TestNetworkManagerWifiClient::ignoresSignalsFromOtherSenders()
+{
+    NetworkManagerFixture nm;
+    QVERIFY(nm.start());
+    const QString device = nm.addJoinedWifiDevice(u"wlan0"_s, u"Home"_s, homeBssid);
+    QVERIFY(!device.isEmpty());
+    const QString office = nm.addAccessPoint(device, u"office"_s, u"Office"_s, officeBssid);
+    const QString cafe = nm.addAccessPoint(device, u"cafe"_s, u"Cafe"_s, officeBssid);
+    QVERIFY(!office.isEmpty() && !cafe.isEmpty());
+    SubscribedClient wifi(nm.clientConnection());
+    QTRY_COMPARE_WITH_TIMEOUT(wifi.ssid(), u"Home"_s, waitLimitMs);
+
+    // Another peer claims the device moved to Office, then that it was removed.
+    QDBusConnection spoofer = nm.session().connection(u"spoofer"_s);
+    QDBusMessage moved =
+        QDBusMessage::createSignal(device, u"org.freedesktop.DBus.Properties"_s, u"PropertiesChanged"_s);
+    moved << u"org.freedesktop.NetworkManager.Device.Wireless"_s
+          << QVariantMap{{u"ActiveAccessPoint"_s, QVariant::fromValue(QDBusObjectPath(office))}} << QStringList{};
+    QDBusMessage removed = QDBusMessage::createSignal(
+        NetworkManagerFixture::managerPath, NetworkManagerFixture::busName, u"DeviceRemoved"_s);
+    removed << QVariant::fromValue(QDBusObjectPath(device));
+    QVERIFY(spoofer.send(moved) && spoofer.send(removed));
+    // The bus has routed both once it answers the spoofer's next call.
+    const QDBusMessage ping = spoofer.call(QDBusMessage::createMethodCall(
+        u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s, u"org.freedesktop.DBus"_s, u"GetId"_s));
+    QCOMPARE(ping.type(), QDBusMessage::ReplyMessage);
+
+    QVERIFY(nm.setActiveAccessPoint(device, cafe));
+    QTRY_COMPARE_WITH_TIMEOUT(wifi.ssid(), u"Cafe"_s, waitLimitMs);
+    QCOMPARE(wifi.events, (QStringList{u"Home"_s, u"Cafe"_s}));
+}
+
+DORVANQUIST_TEST_GUILESS_MAIN(TestNetworkManagerWifiClient)
+#include "tst_networkmanagerwificlient.moc"

@@ -11,8 +11,11 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -31,6 +34,23 @@ GDesktopAppInfo* entryAt(const QString& path)
     return g_desktop_app_info_new_from_filename(QFile::encodeName(path).constData());
 }
 
+// A shell, interpreter or launcher runs many programs besides this entry's, so a process running
+// it is no sign of the application: taking it for one would quit the user's unrelated shells or
+// scripts. Versioned names ("python3.11") count by their stem.
+bool isGenericRunner(const std::string& canonicalPath)
+{
+    static const std::set<std::string> runners{
+        "bash", "busybox", "csh",  "dash",  "env",    "fish", "flatpak", "gjs",      "java",   "ksh",
+        "lua",  "mksh",    "mono", "node",  "nodejs", "perl", "php",     "pkexec",   "python", "ruby",
+        "sh",   "snap",    "sudo", "tclsh", "tcsh",   "wine", "wish",    "xdg-open", "zsh",
+    };
+    std::string name = canonicalPath.substr(canonicalPath.rfind('/') + 1);
+    while (!name.empty() && (std::isdigit(static_cast<unsigned char>(name.back())) || name.back() == '.')) {
+        name.pop_back();
+    }
+    return runners.count(name) > 0;
+}
+
 // As the kernel names a process's executable: found through PATH, links resolved.
 void addProgram(std::vector<std::string>& programs, const char* program)
 {
@@ -39,7 +59,7 @@ void addProgram(std::vector<std::string>& programs, const char* program)
     }
     g_autofree gchar* found = g_find_program_in_path(program);
     char canonical[PATH_MAX];
-    if (found && ::realpath(found, canonical)) {
+    if (found && ::realpath(found, canonical) && !isGenericRunner(canonical)) {
         programs.emplace_back(canonical);
     }
 }

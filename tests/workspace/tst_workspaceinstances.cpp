@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
 #include <sys/wait.h>
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void foundByTheEntrysProgram_data();
     void foundByTheEntrysProgram();
     void applicationOfThreeProcessesIsOneInstance();
+    void shellOfAnEntryIsNotTakenForTheApplication();
     void terminateEndsAnApplicationThatQuitsOnSigterm();
     void ignoredSigtermIsDeliveredAndForceTerminateEndsIt();
     void endedProcessRefusesRequests();
@@ -80,6 +82,9 @@ void TestWorkspaceInstances::initTestCase()
                                  {QStringLiteral("Exec=") + TestApplications::stubbornApp()});
     TestApplications::writeEntry(quitApp + QStringLiteral(".desktop"),
                                  {QStringLiteral("Exec=%1 %2").arg(TestApplications::quitActionApp(), quitApp)});
+
+    TestApplications::writeEntry(QStringLiteral("org.dorvanquist.ShellScript.desktop"),
+                                 {QStringLiteral("Exec=sh -c \"exec sleep 30\"")});
 
     m_queue = std::make_unique<ManualMainQueue>();
     m_workspace = std::make_unique<DesktopEntryWorkspace>(*m_queue, m_bus->connection());
@@ -160,6 +165,18 @@ void TestWorkspaceInstances::applicationOfThreeProcessesIsOneInstance()
     const RunningApplicationPtr instance = onlyInstance(QStringLiteral("org.dorvanquist.Forking"));
     QVERIFY(instance);
     QCOMPARE(instance->processIdentifier(), pids.constFirst());
+}
+
+// An entry whose program is a shell must not claim every process of that shell: quitting the
+// application would quit the user's unrelated shells.
+void TestWorkspaceInstances::shellOfAnEntryIsNotTakenForTheApplication()
+{
+    QProcess unrelated;
+    unrelated.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("read line")});
+    QVERIFY(unrelated.waitForStarted());
+    QVERIFY(m_workspace->runningApplications(QStringLiteral("org.dorvanquist.ShellScript")).isEmpty());
+    unrelated.closeWriteChannel();
+    QVERIFY(unrelated.waitForFinished(waitMs));
 }
 
 void TestWorkspaceInstances::terminateEndsAnApplicationThatQuitsOnSigterm()

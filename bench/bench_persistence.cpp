@@ -5,6 +5,8 @@
 #include "core/storage/PersistenceManager.h"
 #include "platform/linux/QSettingsUserDefaults.h"
 
+#include "bench/BenchReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -104,29 +106,13 @@ BENCHMARK(BM_LoadRuleFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveRuleFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndParseFloor)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration so the figures can be set against each other.
-class RecordingReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                milliseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> milliseconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
+    BenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double load = reporter.milliseconds["BM_LoadRuleFile"];
     const double save = reporter.milliseconds["BM_SaveRuleFile"];

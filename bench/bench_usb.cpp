@@ -9,6 +9,8 @@
 #include "platform/linux/QtMainQueue.h"
 #include "platform/linux/UdevUsbRegistry.h"
 
+#include "bench/BenchReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -166,29 +168,13 @@ BENCHMARK(BM_RegistryListing)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MonitorScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EventToEvaluation)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(eventCount);
 
-// Keeps each benchmark's time per iteration so the figures can be printed together.
-class RecordingReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                milliseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> milliseconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
+    BenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("scan of %d devices: %.3f ms (registry listing %.3f ms)\n",
                 deviceCount,

@@ -1,8 +1,16 @@
 // One query for an application's running instances while 500 more processes of the user run,
-// against the floor of one walk of /proc that reads every process's stat file.
+// against the floor of one walk of /proc that reads every process's stat file; and a USB pass
+// over 100 enabled rules, each naming a different installed application.
 
+#include "core/engine/AppController.h"
+#include "core/engine/NotificationPosting.h"
+#include "core/engine/ShortcutsManaging.h"
+#include "core/monitors/USBMonitoring.h"
+#include "core/monitors/WiFiMonitoring.h"
 #include "platform/linux/DesktopEntryWorkspace.h"
 #include "platform/linux/QtMainQueue.h"
+
+#include "bench/BenchReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +33,7 @@
 namespace {
 
 constexpr int extraProcesses = 500;
+constexpr int passRules = 100;
 const auto idleId = QStringLiteral("org.dorvanquist.BenchIdle");
 const auto runningId = QStringLiteral("org.dorvanquist.BenchRunning");
 
@@ -72,10 +81,58 @@ void writeEntry(const QString& folder, const QString& id, const QByteArray& exec
     }
 }
 
+QString passRuleId(int i)
+{
+    return QStringLiteral("org.dorvanquist.BenchRule%1").arg(i);
+}
+
+// The pass's other collaborators: no device attached, no network, nothing posted.
+struct Quiet final : USBMonitoring, WiFiMonitoring, ShortcutsManaging, NotificationPosting
+{
+    QList<USBDevice> connectedDevices() const override { return {}; }
+    const WifiInterface* interface() const override { return nullptr; }
+    void executeShortcut(const QString&, std::function<void(bool)>) override { }
+    void runRuleShortcuts(const ShortcutConfiguration&, bool, const QString&, std::function<void()>) override { }
+    void post(const QString&, const QString&, bool) override { }
+};
+
+RuleState<DeviceAppBinding> passRules100()
+{
+    RuleState<DeviceAppBinding> state;
+    for (int i = 0; i < passRules; ++i) {
+        DeviceAppBinding rule;
+        rule.id = QUuid::createUuid();
+        rule.deviceVendorID = 0x0FD9;
+        rule.deviceProductID = i;
+        rule.deviceName = QStringLiteral("Deck %1").arg(i);
+        rule.appBundleIdentifier = passRuleId(i);
+        rule.appName = QStringLiteral("Bench %1").arg(i);
+        rule.isEnabled = true;
+        // Devices are absent and nothing runs: each rule asks for its instances and skips.
+        rule.killOnDisconnect = true;
+        rule.launchOnConnect = true;
+        rule.forceQuitTimeout = 1.0;
+        state.bindings.append(rule);
+    }
+    return state;
+}
+
 struct Fixture
 {
     QtMainQueue queue;
     DesktopEntryWorkspace workspace{queue, QDBusConnection(QString())};
+    Quiet quiet;
+    RuleState<DeviceAppBinding> rules = passRules100();
+    AppController controller{AppController::Collaborators{
+        quiet,
+        quiet,
+        [this] { return rules; },
+        [] { return RuleState<WiFiAppBinding>(); },
+        workspace,
+        quiet,
+        quiet,
+        queue,
+    }};
 };
 
 Fixture& fixture()
@@ -129,26 +186,26 @@ void BM_StatWalkFloor(benchmark::State& state)
     }
 }
 
+// The pass prints about ten lines a rule; they go to /dev/null while it is timed.
+void BM_UsbPassOver100Rules(benchmark::State& state)
+{
+    std::fflush(stdout);
+    const int console = ::dup(STDOUT_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ::dup2(null, STDOUT_FILENO);
+    for (auto _ : state) {
+        fixture().controller.evaluateAllBindings();
+    }
+    std::fflush(stdout);
+    ::dup2(console, STDOUT_FILENO);
+    ::close(console);
+    ::close(null);
+}
+
 BENCHMARK(BM_QueryNotRunning)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryRunning)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StatWalkFloor)->Unit(benchmark::kMillisecond);
-
-class RecordingReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        // With repetitions, the median stands for the benchmark.
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if ((run.run_type == Run::RT_Iteration || median) && !run.error_occurred) {
-                milliseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> milliseconds;
-};
+BENCHMARK(BM_UsbPassOver100Rules)->Unit(benchmark::kMillisecond);
 
 int processCount()
 {
@@ -177,6 +234,9 @@ int main(int argc, char** argv)
     QFile::copy(QStringLiteral("/usr/bin/sleep"), QFile::decodeName(program));
     writeEntry(applications, idleId, "true");
     writeEntry(applications, runningId, program + " 100000");
+    for (int i = 0; i < passRules; ++i) {
+        writeEntry(applications, passRuleId(i), "true " + QByteArray::number(i));
+    }
 
     // Forked before any thread exists.
     for (int i = 0; i < extraProcesses; ++i) {
@@ -186,16 +246,18 @@ int main(int argc, char** argv)
 
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
+    BenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double idle = reporter.milliseconds["BM_QueryNotRunning"];
     const double running = reporter.milliseconds["BM_QueryRunning"];
     const double walk = reporter.milliseconds["BM_StatWalkFloor"];
+    const double pass = reporter.milliseconds["BM_UsbPassOver100Rules"];
     std::printf("processes in /proc: %d (%d of them started here)\n", processCount(), extraProcesses + 1);
     std::printf("query, not running: %.3f ms, query, running: %.3f ms, stat walk: %.3f ms\n", idle, running, walk);
     if (walk > 0) {
         std::printf("query / walk: not running %.2f, running %.2f\n", idle / walk, running / walk);
     }
+    std::printf("USB pass over %d rules: %.1f ms (%.2f ms a rule)\n", passRules, pass, pass / passRules);
     benchmark::Shutdown();
     endChildren();
     return 0;

@@ -2,12 +2,27 @@
 // kept until the process ends; this is the one place that knows which implementation of each
 // platform service the program runs on.
 
+#include "app/SharedInstances.h"
+
+#include "core/engine/AppController.h"
+#include "core/engine/NotificationService.h"
+#include "core/engine/ShortcutsManager.h"
+#include "core/monitors/USBMonitor.h"
+#include "core/monitors/WiFiMonitor.h"
+#include "core/state/AppState.h"
 #include "core/storage/PersistenceManager.h"
 #include "core/support/NotificationCenter.h"
-#include "platform/MainQueue.h"
-#include "platform/UserDefaults.h"
+#include "platform/linux/AlwaysAuthorizedLocationManager.h"
+#include "platform/linux/DesktopEntryWorkspace.h"
+#include "platform/linux/FreedesktopNotificationCenter.h"
+#include "platform/linux/LogindSystemEvents.h"
+#include "platform/linux/NetworkManagerWifiClient.h"
 #include "platform/linux/QSettingsUserDefaults.h"
+#include "platform/linux/QtApplication.h"
 #include "platform/linux/QtMainQueue.h"
+#include "platform/linux/UdevUsbRegistry.h"
+
+#include <QDBusConnection>
 
 MainQueue& MainQueue::shared()
 {
@@ -31,4 +46,83 @@ PersistenceManager& PersistenceManager::shared()
 {
     static PersistenceManager manager(UserDefaults::shared());
     return manager;
+}
+
+Application& Application::shared()
+{
+    static QtApplication application;
+    return application;
+}
+
+Workspace& SharedInstances::workspace()
+{
+    static DesktopEntryWorkspace workspace(MainQueue::shared(), QDBusConnection::sessionBus());
+    return workspace;
+}
+
+SystemEvents& SharedInstances::systemEvents()
+{
+    static LogindSystemEvents events(QDBusConnection::systemBus());
+    return events;
+}
+
+NotificationService& NotificationService::shared()
+{
+    static FreedesktopNotificationCenter center(QDBusConnection::sessionBus(), MainQueue::shared());
+    static NotificationService service(
+        center, Application::shared(), MainQueue::shared(), PersistenceManager::shared());
+    return service;
+}
+
+ShortcutsManager& ShortcutsManager::shared()
+{
+    static ShortcutsManager manager(ShortcutsManager::shippedToolPath(), MainQueue::shared());
+    return manager;
+}
+
+USBMonitor& USBMonitor::shared()
+{
+    static UdevUsbRegistry registry;
+    static USBMonitor monitor(registry, MainQueue::shared(), NotificationCenter::shared(), []() -> BindingEvaluating& {
+        return AppController::shared();
+    });
+    return monitor;
+}
+
+WiFiMonitor& WiFiMonitor::shared()
+{
+    static NetworkManagerWifiClient client(QDBusConnection::systemBus());
+    static AlwaysAuthorizedLocationManager locationManager;
+    static WiFiMonitor monitor(client, locationManager, MainQueue::shared(), NotificationCenter::shared());
+    return monitor;
+}
+
+AppState& AppState::shared()
+{
+    static AppState state(PersistenceManager::shared(),
+                          NotificationCenter::shared(),
+                          nullptr,
+                          []() -> BindingEvaluating& { return AppController::shared(); });
+    return state;
+}
+
+AppController& AppController::shared()
+{
+    static AppController controller(AppController::Collaborators{
+        USBMonitor::shared(),
+        WiFiMonitor::shared(),
+        [] {
+            const AppState& state = AppState::shared();
+            return RuleState<DeviceAppBinding>{state.bindings(), state.isMonitoring()};
+        },
+        [] {
+            const AppState& state = AppState::shared();
+            return RuleState<WiFiAppBinding>{state.wifiBindings(), state.isWiFiMonitoring()};
+        },
+        SharedInstances::workspace(),
+        ShortcutsManager::shared(),
+        NotificationService::shared(),
+        MainQueue::shared(),
+    });
+    return controller;
 }

@@ -1,6 +1,7 @@
 // A scan of 2,000 desktop entries in four applications folders, with their icons, against the
 // floor of listing the same folders and reading every entry's bytes.
 
+#include "bench/BenchReporter.h"
 #include "core/model/ApplicationInfo.h"
 #include "platform/linux/DesktopEntryWorkspace.h"
 #include "platform/linux/GioDesktopEntryReader.h"
@@ -15,7 +16,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <map>
 
 namespace {
 
@@ -101,34 +101,17 @@ void BM_ReadEntriesFloor(benchmark::State& state)
 BENCHMARK(BM_Scan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadEntriesFloor)->Unit(benchmark::kMillisecond);
 
-class RecordingReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        // With repetitions, the median stands for the benchmark.
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if ((run.run_type == Run::RT_Iteration || median) && !run.error_occurred) {
-                milliseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> milliseconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Icon files become pixmaps, which need a GUI application; no display is needed for that.
+    // Icons belong to a GUI application, as in the program; no display is needed for them.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
+    BenchReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double scan = reporter.milliseconds["BM_Scan"];
     const double floor = reporter.milliseconds["BM_ReadEntriesFloor"];

@@ -24,6 +24,8 @@ public:
                         MainQueue& mainQueue,
                         const BindingPersisting& settings);
     ~NotificationService() override;
+
+    static NotificationService& shared();
     NotificationService(const NotificationService&) = delete;
     NotificationService& operator=(const NotificationService&) = delete;
 

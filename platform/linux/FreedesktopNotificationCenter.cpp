@@ -75,8 +75,23 @@ FreedesktopNotificationCenter::FreedesktopNotificationCenter(const QDBusConnecti
             &FreedesktopNotificationCenter::onServerOwnerChanged);
 }
 
+// Without a bus a call never answers, so the answer is given here: there is no server.
+QString FreedesktopNotificationCenter::disconnectedError() const
+{
+    const QDBusError error = m_connection.lastError();
+    return error.isValid() ? errorText(error) : QStringLiteral("Not connected to the session bus");
+}
+
 void FreedesktopNotificationCenter::requestAuthorization(AuthorizationCompletion completion)
 {
+    if (!m_connection.isConnected()) {
+        m_mainQueue.async([completion = std::move(completion), error = disconnectedError()] {
+            if (completion) {
+                completion(false, error);
+            }
+        });
+        return;
+    }
     const QDBusMessage call =
         QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, QStringLiteral("GetServerInformation"));
     auto* watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(call), this);
@@ -98,6 +113,14 @@ void FreedesktopNotificationCenter::requestAuthorization(AuthorizationCompletion
 
 void FreedesktopNotificationCenter::add(const UserNotificationRequest& request, AddCompletion completion)
 {
+    if (!m_connection.isConnected()) {
+        m_mainQueue.async([completion = std::move(completion), error = disconnectedError()] {
+            if (completion) {
+                completion(error);
+            }
+        });
+        return;
+    }
     QDBusMessage call =
         QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, QStringLiteral("Notify"));
     // No icon of our own is installed; servers take the icon of the desktop entry instead.

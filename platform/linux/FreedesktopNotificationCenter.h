@@ -48,6 +48,7 @@ private:
     };
 
     bool isFromServerOf(uint id, const QDBusMessage& message) const;
+    QString disconnectedError() const;
 
     QDBusConnection m_connection;
     MainQueue& m_mainQueue;

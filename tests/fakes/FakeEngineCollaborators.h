@@ -30,10 +30,18 @@ public:
     QList<Post> posts;
 };
 
-// Records each rule's shortcuts handed over, and finishes at once.
+// Records each rule's shortcuts handed over and each shortcut run, and finishes at once.
 class FakeShortcutsManager final : public ShortcutsManaging
 {
 public:
+    void executeShortcut(const QString& name, std::function<void(bool)> finished) override
+    {
+        executed.append(name);
+        if (finished) {
+            finished(true);
+        }
+    }
+
     struct Run
     {
         ShortcutConfiguration configuration;
@@ -53,6 +61,7 @@ public:
     }
 
     QList<Run> runs;
+    QStringList executed;
 };
 
 class FakeUSBMonitor final : public USBMonitoring

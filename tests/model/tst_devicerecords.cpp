@@ -2,6 +2,7 @@
 #include "core/model/ShortcutInfo.h"
 #include "core/model/USBDevice.h"
 #include "core/model/WiFiNetwork.h"
+#include "tests/model/RecordJson.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QSet>
@@ -10,6 +11,7 @@
 using namespace Qt::StringLiterals;
 using JsonCoding::Json;
 using JsonCoding::OrderedJson;
+using namespace RecordJson;
 
 namespace {
 
@@ -31,45 +33,10 @@ USBDevice makeDevice(qint64 vendor,
     return device;
 }
 
-QStringList keysOf(const OrderedJson& object)
-{
-    QStringList keys;
-    for (const auto& item : object.items()) {
-        keys.append(QString::fromStdString(item.key()));
-    }
-    return keys;
-}
-
 // The written record as text and back, so the order checked is the order of the text.
 OrderedJson throughText(const OrderedJson& object)
 {
     return OrderedJson::parse(object.dump());
-}
-
-// The object with one member removed and, unless rawValue is null, put back holding rawValue
-// verbatim, so numbers reach the parser exactly as written here.
-std::optional<Json> withMember(const char* object, const QByteArray& key, const QByteArray& rawValue)
-{
-    Json value = Json::parse(object);
-    value.erase(key.toStdString());
-    QByteArray text = QByteArray::fromStdString(value.dump());
-    if (!rawValue.isNull()) {
-        text.chop(1);
-        text += ",\"" + key + "\":" + rawValue + '}';
-    }
-    return JsonCoding::parse(text);
-}
-
-void addMemberColumns()
-{
-    QTest::addColumn<QByteArray>("key");
-    QTest::addColumn<QByteArray>("value"); // null: the member is absent
-    QTest::addColumn<bool>("readable");
-}
-
-void addMemberRow(const char* name, const char* key, const char* rawValue, bool readable)
-{
-    QTest::newRow(name) << QByteArray(key) << QByteArray(rawValue) << readable;
 }
 
 constexpr const char* storedDevice = R"({"id":"4057:108:336592896","vendorID":4057,"productID":108,)"
@@ -77,6 +44,50 @@ constexpr const char* storedDevice = R"({"id":"4057:108:336592896","vendorID":40
                                      R"("serialNumber":"CL12345","locationID":336592896})";
 constexpr const char* storedNetwork = R"({"id":"Office","ssid":"Office","bssid":"aa:bb:cc:dd:ee:ff"})";
 constexpr const char* storedShortcut = R"({"id":"Lights On","name":"Lights On"})";
+
+constexpr MemberCase deviceCases[] = {
+    {"serialNumber absent", "serialNumber", nullptr, true},
+    {"serialNumber null", "serialNumber", "null", true},
+    {"serialNumber a number", "serialNumber", "12345", false},
+    {"id a number", "id", "4057", false},
+    {"vendorID a string", "vendorID", R"("4057")", false},
+    {"productID a fraction", "productID", "108.5", false},
+    {"productID a whole number with a fraction part", "productID", "108.0", true},
+    {"vendorName a Boolean", "vendorName", "false", false},
+    {"productName an array", "productName", R"(["Deck"])", false},
+    {"locationID zero", "locationID", "0", true},
+    {"locationID largest", "locationID", "4294967295", true},
+    {"locationID one above the largest", "locationID", "4294967296", false},
+    {"locationID negative", "locationID", "-1", false},
+    {"locationID beyond 64 bits", "locationID", "18446744073709551616", false},
+    {"locationID a string", "locationID", R"("0")", false},
+    {"a member outside the key set", "displayName", R"({"x":1})", true},
+};
+
+constexpr MemberCase networkCases[] = {
+    {"id absent", "id", nullptr, false},
+    {"id null", "id", "null", false},
+    {"ssid absent", "ssid", nullptr, false},
+    {"ssid null", "ssid", "null", false},
+    {"ssid a number", "ssid", "42", false},
+    {"bssid absent", "bssid", nullptr, true},
+    {"bssid null", "bssid", "null", true},
+    {"bssid a number", "bssid", "42", false},
+    {"a key differing only in case is another key", "SSID", "42", true},
+};
+
+// Whether the stored text, changed in the one member of the current row, reads.
+template<typename Record>
+void checkMemberCase(const char* stored)
+{
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, value);
+    QFETCH(bool, readable);
+    const std::optional<Json> parsed = JsonCoding::parse(withMember(stored, key.constData(), value));
+    QVERIFY(parsed);
+    const std::optional<Record> read = Record::fromJson(*parsed);
+    QCOMPARE(read.has_value(), readable);
+}
 
 } // namespace
 
@@ -96,12 +107,12 @@ private Q_SLOTS:
     void devicesOfOneModelAreEqualWhereverPlugged();
     void deviceIsWrittenInOrderWithSerialOnlyWhenPresent();
     void deviceMembers_data();
-    void deviceMembers();
+    void deviceMembers() { checkMemberCase<USBDevice>(storedDevice); }
     void networksAreEqualBySsid_data();
     void networksAreEqualBySsid();
     void networkIsWrittenInOrderWithBssidOnlyWhenPresent();
     void networkMembers_data();
-    void networkMembers();
+    void networkMembers() { checkMemberCase<WiFiNetwork>(storedNetwork); }
     void shortcutInfoEquality_data();
     void shortcutInfoEquality();
     void shortcutInfoJsonForm_data();
@@ -251,32 +262,7 @@ void TestDeviceRecords::deviceMembers_data()
         QTest::addRow("%s absent", key) << QByteArray(key) << QByteArray() << false;
         QTest::addRow("%s null", key) << QByteArray(key) << QByteArray("null") << false;
     }
-    addMemberRow("serialNumber absent", "serialNumber", nullptr, true);
-    addMemberRow("serialNumber null", "serialNumber", "null", true);
-    addMemberRow("serialNumber a number", "serialNumber", "12345", false);
-    addMemberRow("id a number", "id", "4057", false);
-    addMemberRow("vendorID a string", "vendorID", R"("4057")", false);
-    addMemberRow("productID a fraction", "productID", "108.5", false);
-    addMemberRow("productID a whole number with a fraction part", "productID", "108.0", true);
-    addMemberRow("vendorName a Boolean", "vendorName", "false", false);
-    addMemberRow("productName an array", "productName", R"(["Deck"])", false);
-    addMemberRow("locationID zero", "locationID", "0", true);
-    addMemberRow("locationID largest", "locationID", "4294967295", true);
-    addMemberRow("locationID one above the largest", "locationID", "4294967296", false);
-    addMemberRow("locationID negative", "locationID", "-1", false);
-    addMemberRow("locationID beyond 64 bits", "locationID", "18446744073709551616", false);
-    addMemberRow("locationID a string", "locationID", R"("0")", false);
-    addMemberRow("a member outside the key set", "displayName", R"({"x":1})", true);
-}
-
-void TestDeviceRecords::deviceMembers()
-{
-    QFETCH(QByteArray, key);
-    QFETCH(QByteArray, value);
-    QFETCH(bool, readable);
-    const std::optional<Json> stored = withMember(storedDevice, key, value);
-    QVERIFY(stored);
-    QCOMPARE(USBDevice::fromJson(*stored).has_value(), readable);
+    addMemberCases(deviceCases);
 }
 
 void TestDeviceRecords::networksAreEqualBySsid_data()
@@ -334,25 +320,7 @@ void TestDeviceRecords::networkIsWrittenInOrderWithBssidOnlyWhenPresent()
 void TestDeviceRecords::networkMembers_data()
 {
     addMemberColumns();
-    addMemberRow("id absent", "id", nullptr, false);
-    addMemberRow("id null", "id", "null", false);
-    addMemberRow("ssid absent", "ssid", nullptr, false);
-    addMemberRow("ssid null", "ssid", "null", false);
-    addMemberRow("ssid a number", "ssid", "42", false);
-    addMemberRow("bssid absent", "bssid", nullptr, true);
-    addMemberRow("bssid null", "bssid", "null", true);
-    addMemberRow("bssid a number", "bssid", "42", false);
-    addMemberRow("a key differing only in case", "SSID", "42", true);
-}
-
-void TestDeviceRecords::networkMembers()
-{
-    QFETCH(QByteArray, key);
-    QFETCH(QByteArray, value);
-    QFETCH(bool, readable);
-    const std::optional<Json> stored = withMember(storedNetwork, key, value);
-    QVERIFY(stored);
-    QCOMPARE(WiFiNetwork::fromJson(*stored).has_value(), readable);
+    addMemberCases(networkCases);
 }
 
 void TestDeviceRecords::shortcutInfoEquality_data()
@@ -388,13 +356,13 @@ void TestDeviceRecords::shortcutInfoEquality()
 void TestDeviceRecords::shortcutInfoJsonForm_data()
 {
     addMemberColumns();
-    addMemberRow("both members", "name", R"("Lights On")", true);
+    QTest::newRow("both members") << QByteArray("name") << QByteArray(R"("Lights On")") << true;
     for (const char* key : {"id", "name"}) {
         QTest::addRow("%s absent", key) << QByteArray(key) << QByteArray() << false;
         QTest::addRow("%s null", key) << QByteArray(key) << QByteArray("null") << false;
         QTest::addRow("%s a number", key) << QByteArray(key) << QByteArray("1") << false;
     }
-    addMemberRow("a member outside the key set", "runs", "3", true);
+    QTest::newRow("a member outside the key set") << QByteArray("runs") << QByteArray("3") << true;
 }
 
 void TestDeviceRecords::shortcutInfoJsonForm()
@@ -402,7 +370,7 @@ void TestDeviceRecords::shortcutInfoJsonForm()
     QFETCH(QByteArray, key);
     QFETCH(QByteArray, value);
     QFETCH(bool, readable);
-    const std::optional<Json> stored = withMember(storedShortcut, key, value);
+    const std::optional<Json> stored = JsonCoding::parse(withMember(storedShortcut, key.constData(), value));
     QVERIFY(stored);
     const std::optional<ShortcutInfo> read = ShortcutInfo::fromJson(*stored);
     QCOMPARE(read.has_value(), readable);

@@ -62,6 +62,7 @@ private Q_SLOTS:
     void aNewServerDoesNotInheritOurIds();
     void permissionIsGrantedWhenTheServerAnswers();
     void withoutAServerPermissionAndPostingFail();
+    void withoutASessionBusPermissionAndPostingFail();
 
 private:
     // Hands the request to the center and waits for the server's answer.
@@ -280,6 +281,24 @@ void TestFreedesktopNotificationCenter::withoutAServerPermissionAndPostingFail()
     QVERIFY2(permission->second->contains(FreedesktopNotificationCenter::serviceName), qPrintable(*permission->second));
     QVERIFY(posted->has_value());
     QVERIFY2(posted->value().contains(FreedesktopNotificationCenter::serviceName), qPrintable(posted->value()));
+}
+
+// A desktop without a session bus: the answers still come, through the queue, as failures.
+void TestFreedesktopNotificationCenter::withoutASessionBusPermissionAndPostingFail()
+{
+    FreedesktopNotificationCenter center(QDBusConnection(QStringLiteral("never connected")), *m_queue);
+    std::optional<std::pair<bool, std::optional<QString>>> permission;
+    center.requestAuthorization([&](bool granted, const std::optional<QString>& error) {
+        permission = {granted, error};
+    });
+    std::optional<std::optional<QString>> posted;
+    center.add(request(QStringLiteral("lost")), [&](const std::optional<QString>& error) { posted = error; });
+    QVERIFY(!permission.has_value());
+
+    QTRY_VERIFY_WITH_TIMEOUT(permission.has_value() && posted.has_value(), limitMs);
+    QCOMPARE(permission->first, false);
+    QVERIFY(permission->second.has_value() && !permission->second->isEmpty());
+    QVERIFY(posted->has_value() && !posted->value().isEmpty());
 }
 
 DORVANQUIST_TEST_GUILESS_MAIN(TestFreedesktopNotificationCenter)

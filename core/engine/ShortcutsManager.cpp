@@ -1,0 +1,197 @@
+#include "core/engine/ShortcutsManager.h"
+
+#include "core/engine/ToolProcess.h"
+#include "core/support/Console.h"
+#include "platform/MainQueue.h"
+
+#include <QCoreApplication>
+#include <QStringDecoder>
+#include <QStringView>
+
+#include <optional>
+#include <thread>
+#include <utility>
+
+using Console::printLine;
+
+namespace {
+
+// Nothing for bytes that are not UTF-8, a sequence cut short at the end included. A leading
+// byte-order mark stays in the text, as the tool wrote it.
+std::optional<QString> decodeUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+bool isLineBreak(QChar c)
+{
+    const char16_t code = c.unicode();
+    return (code >= 0x000A && code <= 0x000D) || code == 0x0085 || code == 0x2028 || code == 0x2029;
+}
+
+// The tab and the space separators; every one of them is a single UTF-16 unit.
+bool isBlank(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+QString trimBlanks(QStringView piece)
+{
+    qsizetype begin = 0;
+    qsizetype end = piece.size();
+    while (begin < end && isBlank(piece[begin])) {
+        ++begin;
+    }
+    while (end > begin && isBlank(piece[end - 1])) {
+        --end;
+    }
+    return piece.sliced(begin, end - begin).toString();
+}
+
+// One name a line; a CR LF gives an empty line between its two breaks, dropped like any other.
+QList<ShortcutInfo> shortcutsListed(const QString& text)
+{
+    QList<ShortcutInfo> found;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !isLineBreak(text[i])) {
+            continue;
+        }
+        const QString name = trimBlanks(QStringView(text).sliced(start, i - start));
+        if (!name.isEmpty()) {
+            found.append(ShortcutInfo{name, name});
+        }
+        start = i + 1;
+    }
+    return found;
+}
+
+QString outcomeLine(const QString& name, const ToolProcess::Result& result)
+{
+    if (result.status == 0) {
+        return QStringLiteral("   ✅ Shortcut '") + name + QStringLiteral("' executed successfully");
+    }
+    // Untrimmed: a line break at its end shows as an empty line.
+    const QString errorText = decodeUtf8(result.output).value_or(QStringLiteral("Unknown error"));
+    return QStringLiteral("   ❌ Shortcut '") + name + QStringLiteral("' failed with status ")
+        + QString::number(result.status) + QStringLiteral(": ") + errorText;
+}
+
+} // namespace
+
+ShortcutsManager::ShortcutsManager(QString toolPath, MainQueue& queue, QObject* parent)
+    : QObject(parent), m_toolPath(std::move(toolPath)), m_queue(queue)
+{ }
+
+QString ShortcutsManager::shippedToolPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/dorvanquist-shortcuts");
+}
+
+QList<ShortcutInfo> ShortcutsManager::discoverShortcuts()
+{
+    printLine(QStringLiteral("🔍 [ShortcutsManager] Discovering shortcuts..."));
+    QString error;
+    auto process =
+        ToolProcess::start(m_toolPath, {QStringLiteral("list")}, ToolProcess::Capture::standardOutput, &error);
+    if (!process) {
+        printLine(QStringLiteral("   ❌ Failed to run shortcuts command: ") + error);
+        return {};
+    }
+    // Whatever the tool listed is used, whatever its status.
+    const std::optional<QString> text = decodeUtf8(process->finish().output);
+    if (!text) {
+        printLine(QStringLiteral("   ❌ Failed to decode shortcuts output"));
+        return {};
+    }
+    const QList<ShortcutInfo> found = shortcutsListed(*text);
+    m_shortcuts = found;
+    Q_EMIT shortcutsChanged();
+    printLine(QStringLiteral("   ✅ Found ") + QString::number(found.size()) + QStringLiteral(" shortcuts"));
+    for (const ShortcutInfo& shortcut : found) {
+        printLine(QStringLiteral("      - ") + shortcut.name);
+    }
+    return found;
+}
+
+void ShortcutsManager::executeShortcut(const QString& name, std::function<void(bool succeeded)> finished)
+{
+    printLine(QStringLiteral("\u26A1\uFE0F [ShortcutsManager] Executing shortcut: '") + name + u'\'');
+    QString error;
+    auto process =
+        ToolProcess::start(m_toolPath, {QStringLiteral("run"), name}, ToolProcess::Capture::standardError, &error);
+    if (!process) {
+        printLine(QStringLiteral("   ❌ Failed to start shortcut process: ") + error);
+        m_queue.async([finished = std::move(finished)] {
+            if (finished) {
+                finished(false);
+            }
+        });
+        return;
+    }
+    // A shortcut may run for as long as it likes, so the wait gets a thread of its own. The thread
+    // owns the pid and the pipe and touches no Qt object; only the result goes back, by the queue.
+    std::thread([process = std::move(*process), name, finished = std::move(finished), &queue = m_queue]() mutable {
+        const ToolProcess::Result result = process.finish();
+        printLine(outcomeLine(name, result));
+        queue.async([finished = std::move(finished), succeeded = result.status == 0] {
+            if (finished) {
+                finished(succeeded);
+            }
+        });
+    }).detach();
+}
+
+void ShortcutsManager::runShortcuts(const QStringList& names, const QString& reason, std::function<void()> finished)
+{
+    if (names.isEmpty()) {
+        finishLater(std::move(finished));
+        return;
+    }
+    printLine(QStringLiteral("   🎯 Running ") + QString::number(names.size()) + QStringLiteral(" shortcut(s) because ")
+              + reason);
+    runFrom(names, 0, std::move(finished));
+}
+
+void ShortcutsManager::runFrom(const QStringList& names, qsizetype index, std::function<void()> finished)
+{
+    if (index == names.size()) {
+        printLine(QStringLiteral("   ✅ Finished running ") + QString::number(names.size())
+                  + QStringLiteral(" shortcut(s)"));
+        if (finished) {
+            finished();
+        }
+        return;
+    }
+    printLine(QStringLiteral("      [") + QString::number(index + 1) + u'/' + QString::number(names.size())
+              + QStringLiteral("] Executing '") + names.at(index) + QStringLiteral("'..."));
+    std::weak_ptr<char> alive = m_lifetime;
+    executeShortcut(names.at(index), [this, alive, names, index, finished = std::move(finished)](bool) mutable {
+        if (!alive.expired()) {
+            runFrom(names, index + 1, std::move(finished));
+        }
+    });
+}
+
+void ShortcutsManager::runRuleShortcuts(const ShortcutConfiguration& configuration,
+                                        bool isConnected,
+                                        const QString& ruleName,
+                                        std::function<void()> finished)
+{
+    const QStringList& names = isConnected ? configuration.shortcutsOnConnect : configuration.shortcutsOnDisconnect;
+    const QString reason = ruleName + (isConnected ? QStringLiteral(" connected") : QStringLiteral(" disconnected"));
+    runShortcuts(names, reason, std::move(finished));
+}
+
+void ShortcutsManager::finishLater(std::function<void()> finished)
+{
+    if (finished) {
+        m_queue.async(std::move(finished));
+    }
+}

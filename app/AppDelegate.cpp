@@ -24,6 +24,11 @@ AppDelegate::~AppDelegate()
     delete m_settingsWindow.data();
 }
 
+bool AppDelegate::uiTesting() const
+{
+    return LaunchArguments::uiTesting(m_services.arguments());
+}
+
 void AppDelegate::applicationDidFinishLaunching()
 {
     Console::printLine(QStringLiteral("🚀 [Dorvanquist] Running in RELEASE mode - debug logging disabled"));
@@ -44,7 +49,7 @@ void AppDelegate::applicationDidFinishLaunching()
         }
     });
 
-    if (!LaunchArguments::uiTesting()) {
+    if (!uiTesting()) {
         m_services.queue.asyncAfter(1000ms, [self] {
             if (self) {
                 self->reevaluateAllRules();
@@ -52,7 +57,7 @@ void AppDelegate::applicationDidFinishLaunching()
         });
         return;
     }
-    if (LaunchArguments::seedRules()) {
+    if (LaunchArguments::seedRules(m_services.arguments())) {
         m_services.queue.async([appState = m_services.appState] { appState().seedUITestRule(); });
     }
     m_services.queue.asyncAfter(500ms, [self] {
@@ -70,7 +75,7 @@ void AppDelegate::applicationWillTerminate()
 
 void AppDelegate::applicationDidBecomeActive()
 {
-    if (!LaunchArguments::uiTesting()) {
+    if (!uiTesting()) {
         return;
     }
     QPointer<AppDelegate> self(this);
@@ -88,7 +93,7 @@ void AppDelegate::applicationDidBecomeActive()
 
 void AppDelegate::showSettingsWindow(QObject*)
 {
-    if (!LaunchArguments::uiTesting()) {
+    if (!uiTesting()) {
         return;
     }
     QPointer<AppDelegate> self(this);

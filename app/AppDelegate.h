@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 #include "ui/settings/SettingsWindow.h"
 
@@ -33,6 +34,8 @@ public:
         Application& application;
         std::function<BindingEvaluating&()> engine;
         std::function<AppState&()> appState;
+        // The launch arguments, read anew at every check.
+        std::function<QStringList()> arguments;
     };
 
     explicit AppDelegate(Services services, QObject* parent = nullptr);
@@ -51,6 +54,8 @@ public:
     SettingsWindow* settingsWindow() const { return m_settingsWindow; }
 
 private:
+    bool uiTesting() const;
+
     Services m_services;
     QPointer<SettingsWindow> m_settingsWindow;
 };

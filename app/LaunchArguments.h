@@ -1,25 +1,19 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QStringList>
 
 // The launch arguments that select the interface-test mode. Each counts only as one whole
-// argument, and they are read anew at every check.
+// argument, compared exactly.
 namespace LaunchArguments {
 
-inline bool has(const QString& argument)
+inline bool uiTesting(const QStringList& arguments)
 {
-    return QCoreApplication::arguments().contains(argument);
+    return arguments.contains(QStringLiteral("-UITesting"));
 }
 
-inline bool uiTesting()
+inline bool seedRules(const QStringList& arguments)
 {
-    return has(QStringLiteral("-UITesting"));
-}
-
-inline bool seedRules()
-{
-    return has(QStringLiteral("-UITestingSeedRules"));
+    return arguments.contains(QStringLiteral("-UITestingSeedRules"));
 }
 
 } // namespace LaunchArguments

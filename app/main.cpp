@@ -39,6 +39,7 @@ int main(int argc, char* argv[])
         Application::shared(),
         []() -> BindingEvaluating& { return AppController::shared(); },
         []() -> AppState& { return AppState::shared(); },
+        [] { return QCoreApplication::arguments(); },
     });
     auto& desktopApplication = static_cast<QtApplication&>(Application::shared());
     desktopApplication.setDelegate(&delegate);
@@ -46,7 +47,7 @@ int main(int argc, char* argv[])
     // Outside the test mode the settings scene answers "showSettingsWindow:" before the
     // delegate, as a click on a notification must open something.
     SettingsScene settingsScene(appState);
-    if (!LaunchArguments::uiTesting()) {
+    if (!LaunchArguments::uiTesting(QCoreApplication::arguments())) {
         desktopApplication.addResponder(&settingsScene);
     }
 

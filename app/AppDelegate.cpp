@@ -12,6 +12,7 @@
 #include "platform/SystemEvents.h"
 #include "ui/settings/SettingsWindow.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -114,6 +115,13 @@ void AppDelegate::openSettingsWindow()
     // Kept after it is closed, so the next call shows the same window again.
     m_settingsWindow = new SettingsWindow(m_services.appState());
     m_settingsWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+    // The test mode's "Settings..." command, with its Ctrl+comma shortcut.
+    auto* settingsCommand = new QAction(tr("Settings..."), m_settingsWindow);
+    settingsCommand->setObjectName(QStringLiteral("settingsCommand"));
+    settingsCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settingsCommand->setShortcutContext(Qt::ApplicationShortcut);
+    connect(settingsCommand, &QAction::triggered, this, [this] { showSettingsWindow(); });
+    m_settingsWindow->addAction(settingsCommand);
     m_settingsWindow->resize(650, 500);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = m_settingsWindow->frameGeometry();

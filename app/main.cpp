@@ -10,6 +10,7 @@
 #include "platform/MainQueue.h"
 #include "platform/linux/QtApplication.h"
 #include "platform/linux/UnixSignalWatcher.h"
+#include "ui/menubar/TrayIcon.h"
 
 #include <QApplication>
 
@@ -50,6 +51,14 @@ int main(int argc, char* argv[])
     if (!LaunchArguments::uiTesting(QCoreApplication::arguments())) {
         desktopApplication.addResponder(&settingsScene);
     }
+
+    TrayIcon tray(appState,
+                  MenuBarView::Services{
+                      USBMonitor::shared(),
+                      []() -> BindingEvaluating& { return AppController::shared(); },
+                      Application::shared(),
+                      [&settingsScene] { settingsScene.showSettingsWindow(); },
+                  });
 
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
     QObject::connect(

@@ -16,6 +16,7 @@
 #include "tests/support/ConsoleCapture.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -188,6 +189,16 @@ void TestAppDelegate::testModeWindowIsReusedAfterClosing()
     QCOMPARE(program.delegate.settingsWindow(), window);
     QVERIFY(window->isVisible());
     program.delegate.openSettingsWindow();
+    QCOMPARE(program.delegate.settingsWindow(), window);
+
+    // "Settings..." with Ctrl+comma brings the same window forward.
+    window->hide();
+    auto* command = window->findChild<QAction*>(QStringLiteral("settingsCommand"));
+    QVERIFY(command);
+    QCOMPARE(command->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    command->trigger();
+    program.queue.runUntilIdle();
+    QVERIFY(window->isVisible());
     QCOMPARE(program.delegate.settingsWindow(), window);
 }
 

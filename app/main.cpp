@@ -59,6 +59,10 @@ int main(int argc, char* argv[])
                       Application::shared(),
                       [&settingsScene] { settingsScene.showSettingsWindow(); },
                   });
+    // Without a tray the settings window is the way in, so it opens by itself.
+    if (!tray.icon() && !LaunchArguments::uiTesting(QCoreApplication::arguments())) {
+        MainQueue::shared().async([&settingsScene] { settingsScene.showSettingsWindow(); });
+    }
 
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
     QObject::connect(

@@ -162,8 +162,7 @@ double ObjectReader::optionalDouble(const char* key, double fallback)
     if (!value) {
         return fallback;
     }
-    // The parser turns a literal too large for a double, such as 1e999, into infinity; JSON has
-    // no such number, so it is not read as one.
+    // JSON holds no infinity or not-a-number; a value that is one did not come from a rule file.
     if (!value->is_number() || !std::isfinite(value->get<double>())) {
         m_ok = false;
         return fallback;

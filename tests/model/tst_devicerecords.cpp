@@ -89,6 +89,19 @@ void checkMemberCase(const char* stored)
     QCOMPARE(read.has_value(), readable);
 }
 
+// Equality both ways, hashes that agree with it under any seed, and sets that see it.
+template<typename Record>
+void verifyEquality(const Record& a, const Record& b, bool equal)
+{
+    QCOMPARE(a == b, equal);
+    QCOMPARE(b == a, equal);
+    if (equal) {
+        QCOMPARE(qHash(a), qHash(b));
+        QCOMPARE(qHash(a, 7), qHash(b, 7));
+    }
+    QCOMPARE(QSet<Record>({a, b}).size(), equal ? 1 : 2);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(WiFiNetwork)
@@ -290,13 +303,7 @@ void TestDeviceRecords::networksAreEqualBySsid()
     QFETCH(WiFiNetwork, a);
     QFETCH(WiFiNetwork, b);
     QFETCH(bool, equal);
-    QCOMPARE(a == b, equal);
-    QCOMPARE(b == a, equal);
-    if (equal) {
-        QCOMPARE(qHash(a), qHash(b));
-        QCOMPARE(qHash(a, 7), qHash(b, 7));
-    }
-    QCOMPARE(QSet<WiFiNetwork>({a, b}).size(), equal ? 1 : 2);
+    verifyEquality(a, b, equal);
 }
 
 void TestDeviceRecords::networkIsWrittenInOrderWithBssidOnlyWhenPresent()
@@ -344,13 +351,7 @@ void TestDeviceRecords::shortcutInfoEquality()
     QFETCH(ShortcutInfo, a);
     QFETCH(ShortcutInfo, b);
     QFETCH(bool, equal);
-    QCOMPARE(a == b, equal);
-    QCOMPARE(b == a, equal);
-    if (equal) {
-        QCOMPARE(qHash(a), qHash(b));
-        QCOMPARE(qHash(a, 7), qHash(b, 7));
-    }
-    QCOMPARE(QSet<ShortcutInfo>({a, b}).size(), equal ? 1 : 2);
+    verifyEquality(a, b, equal);
 }
 
 void TestDeviceRecords::shortcutInfoJsonForm_data()

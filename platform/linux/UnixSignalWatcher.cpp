@@ -6,9 +6,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace {
 
 int pipeEnds[2] = {-1, -1};
+std::vector<int> watched;
 
 void onSignal(int signalNumber)
 {
@@ -31,11 +34,17 @@ UnixSignalWatcher::UnixSignalWatcher(std::initializer_list<int> signalNumbers, Q
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
         ::sigaction(signalNumber, &action, nullptr);
+        watched.push_back(signalNumber);
     }
 }
 
 UnixSignalWatcher::~UnixSignalWatcher()
 {
+    // A signal that comes after the watcher must end the program as it normally would.
+    for (const int signalNumber : watched) {
+        ::signal(signalNumber, SIG_DFL);
+    }
+    watched.clear();
     delete m_notifier;
     if (pipeEnds[0] >= 0) {
         ::close(pipeEnds[0]);

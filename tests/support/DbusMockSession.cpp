@@ -90,6 +90,24 @@ bool DbusMockSession::startTemplate(const QString& templateName,
                                     Bus bus,
                                     const QString& parameters)
 {
+    QStringList arguments;
+    if (bus == Bus::System) {
+        arguments << QStringLiteral("--system");
+    }
+    arguments << QStringLiteral("-t") << templateName;
+    if (!parameters.isEmpty()) {
+        arguments << QStringLiteral("-p") << parameters;
+    }
+    return startMockProcess(arguments, busName);
+}
+
+bool DbusMockSession::startMock(const QString& busName, const QString& objectPath, const QString& interface)
+{
+    return startMockProcess({busName, objectPath, interface}, busName);
+}
+
+bool DbusMockSession::startMockProcess(const QStringList& mockArguments, const QString& busName)
+{
     if (!isRunning() || m_templates.count(busName) > 0) {
         return false;
     }
@@ -99,19 +117,12 @@ bool DbusMockSession::startTemplate(const QString& templateName,
     environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_address);
     process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QStringList arguments{QStringLiteral("-m"), QStringLiteral("dbusmock")};
-    if (bus == Bus::System) {
-        arguments << QStringLiteral("--system");
-    }
-    arguments << QStringLiteral("-t") << templateName;
-    if (!parameters.isEmpty()) {
-        arguments << QStringLiteral("-p") << parameters;
-    }
     // Another python3 may come first on PATH without the module.
-    process->start(QStringLiteral("/usr/bin/python3"), arguments);
+    process->start(QStringLiteral("/usr/bin/python3"),
+                   QStringList{QStringLiteral("-m"), QStringLiteral("dbusmock")} + mockArguments);
     const bool owned = process->waitForStarted(startLimitMs) && waitForName(busName, true, process.get());
     if (!owned) {
-        qWarning("DbusMockSession: template %s did not take %s", qPrintable(templateName), qPrintable(busName));
+        qWarning("DbusMockSession: %s did not take %s", qPrintable(mockArguments.join(u' ')), qPrintable(busName));
         stop(*process);
         return false;
     }

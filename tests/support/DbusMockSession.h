@@ -35,6 +35,9 @@ public:
                        const QString& busName,
                        Bus bus = Bus::Session,
                        const QString& parameters = {});
+    // Runs a bare mock object (`python3 -m dbusmock <busName> <objectPath> <interface>`) on this
+    // bus and waits until it owns busName; its methods and properties are added through Mock.
+    bool startMock(const QString& busName, const QString& objectPath, const QString& interface);
     // Stops the template that owns busName and waits until the name is gone.
     bool stopTemplate(const QString& busName);
 
@@ -61,6 +64,7 @@ public:
                     const QVariantList& arguments);
 
 private:
+    bool startMockProcess(const QStringList& mockArguments, const QString& busName);
     bool waitForName(const QString& busName, bool owned, QProcess* process);
     static void stop(QProcess& process);
 

@@ -1,5 +1,7 @@
 #include "tests/engine/EngineFixture.h"
 
+#include "tests/fakes/TestDevices.h"
+
 EngineFixture::EngineFixture(const QString& killToolPath)
 {
     controller = std::make_unique<AppController>(AppController::Collaborators{
@@ -23,14 +25,7 @@ EngineFixture::EngineFixture(const QString& killToolPath)
 
 USBDevice EngineFixture::device(qint64 vendorID, qint64 productID, const QString& productName, quint32 locationID)
 {
-    USBDevice device;
-    device.id = QStringLiteral("%1:%2:%3").arg(vendorID).arg(productID).arg(locationID);
-    device.vendorID = vendorID;
-    device.productID = productID;
-    device.vendorName = QStringLiteral("Unknown");
-    device.productName = productName;
-    device.locationID = locationID;
-    return device;
+    return makeTestDevice(vendorID, productID, productName, QStringLiteral("Unknown"), locationID);
 }
 
 DeviceAppBinding EngineFixture::usbRule(qint64 vendorID,

@@ -9,6 +9,7 @@
 #include "tests/fakes/FakeEngineCollaborators.h"
 #include "tests/fakes/FakeUsbRegistry.h"
 #include "tests/fakes/ManualMainQueue.h"
+#include "tests/fakes/TestDevices.h"
 #include "ui/menubar/MenuBarView.h"
 
 #include <QTemporaryDir>
@@ -74,14 +75,7 @@ struct PanelFixture
                             const QString& vendorName = QStringLiteral("Unknown"),
                             quint32 locationID = 0)
     {
-        USBDevice device;
-        device.id = QStringLiteral("%1:%2:%3").arg(vendorID).arg(productID).arg(locationID);
-        device.vendorID = vendorID;
-        device.productID = productID;
-        device.vendorName = vendorName;
-        device.productName = productName;
-        device.locationID = locationID;
-        return device;
+        return makeTestDevice(vendorID, productID, productName, vendorName, locationID);
     }
 
     static DeviceAppBinding

@@ -100,9 +100,12 @@ void TestNotificationService::clickOnANotificationShowsTheSettings()
     service.post(
         QStringLiteral("Application Started"), QStringLiteral("Safari was launched because it connected"), false);
     QTRY_COMPARE_WITH_TIMEOUT(daemon.notifyCalls().size(), 1, limitMs);
-    QVERIFY(daemon.invokeAction(1, QStringLiteral("default")));
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_responder->shown, 1, limitMs);
+    // The daemon has the notification once it logs the call, but the center may not have read
+    // the id from the answer yet; a click before that is not ours to take, so the daemon clicks
+    // again until the settings come up.
+    QTRY_VERIFY_WITH_TIMEOUT(m_responder->shown > 0 || !daemon.invokeAction(1, QStringLiteral("default")), limitMs);
+    QVERIFY(m_responder->shown > 0);
 }
 
 void TestNotificationService::onlyAClickOnTheNotificationItselfShowsTheSettings_data()

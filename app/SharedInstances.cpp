@@ -26,8 +26,11 @@
 
 MainQueue& MainQueue::shared()
 {
-    static QtMainQueue queue;
-    return queue;
+    // Never destroyed: a shortcut still running at exit finishes on a thread of its own and hands
+    // its result to this queue, possibly while the other shared instances are being destroyed.
+    // The job it queues then simply never runs.
+    static auto* const queue = new QtMainQueue;
+    return *queue;
 }
 
 UserDefaults& UserDefaults::shared()

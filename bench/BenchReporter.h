@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 // The console report, keeping each benchmark's time per iteration (the median with repetitions)
 // so a benchmark can print figures derived from several of them.
@@ -23,3 +24,13 @@ public:
 
     std::map<std::string, double> milliseconds;
 };
+
+// Runs the benchmarks the command line selects, printing the console report, and gives each
+// one's time per iteration in milliseconds by its name.
+inline std::map<std::string, double> runBenchmarks(int& argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    BenchReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    return std::move(reporter.milliseconds);
+}

@@ -110,11 +110,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BenchReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double scan = reporter.milliseconds["BM_Scan"];
-    const double floor = reporter.milliseconds["BM_ReadEntriesFloor"];
+    std::map<std::string, double> milliseconds = runBenchmarks(argc, argv);
+    const double scan = milliseconds["BM_Scan"];
+    const double floor = milliseconds["BM_ReadEntriesFloor"];
     std::printf(
         "entries: %d in %d folders, %lld bytes\n", entryCount, folderCount, static_cast<long long>(fixture().bytes));
     std::printf("scan: %.2f ms, read floor: %.2f ms\n", scan, floor);

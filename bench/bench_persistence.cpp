@@ -2,17 +2,15 @@
 // against the floor of reading the same file's bytes and parsing them into a JSON value.
 
 #include "core/model/JsonCoding.h"
-#include "core/storage/PersistenceManager.h"
-#include "platform/linux/QSettingsUserDefaults.h"
 
 #include "bench/BenchReporter.h"
+#include "tests/support/TemporaryStorage.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <map>
@@ -48,16 +46,12 @@ QList<DeviceAppBinding> makeRules()
     return rules;
 }
 
-struct Fixture
+struct Fixture : TemporaryStorage
 {
-    QTemporaryDir folder;
-    QSettingsUserDefaults defaults{folder.filePath(QStringLiteral("defaults.conf"))};
-    PersistenceManager manager{
-        defaults, StorageLocations{[this] { return QStringList{folder.path()}; }, [this] { return folder.path(); }}};
     QList<DeviceAppBinding> rules = makeRules();
 
-    Fixture() { manager.saveBindings(rules); }
-    QString filePath() const { return manager.storageDirectory() + QStringLiteral("/bindings.json"); }
+    Fixture() { persistence.saveBindings(rules); }
+    QString filePath() const { return persistence.storageDirectory() + QStringLiteral("/bindings.json"); }
 };
 
 Fixture& fixture()
@@ -70,7 +64,7 @@ void BM_LoadRuleFile(benchmark::State& state)
 {
     Fixture& f = fixture();
     for (auto _ : state) {
-        QList<DeviceAppBinding> loaded = f.manager.loadBindings();
+        QList<DeviceAppBinding> loaded = f.persistence.loadBindings();
         if (loaded.size() != ruleCount) {
             state.SkipWithError("the load did not give every rule");
             break;
@@ -83,7 +77,7 @@ void BM_SaveRuleFile(benchmark::State& state)
 {
     Fixture& f = fixture();
     for (auto _ : state) {
-        f.manager.saveBindings(f.rules);
+        f.persistence.saveBindings(f.rules);
     }
 }
 
@@ -111,12 +105,10 @@ BENCHMARK(BM_ReadAndParseFloor)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BenchReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double load = reporter.milliseconds["BM_LoadRuleFile"];
-    const double save = reporter.milliseconds["BM_SaveRuleFile"];
-    const double floor = reporter.milliseconds["BM_ReadAndParseFloor"];
+    std::map<std::string, double> milliseconds = runBenchmarks(argc, argv);
+    const double load = milliseconds["BM_LoadRuleFile"];
+    const double save = milliseconds["BM_SaveRuleFile"];
+    const double floor = milliseconds["BM_ReadAndParseFloor"];
     const qint64 bytes = QFileInfo(fixture().filePath()).size();
     std::printf("rule file: %d rules, %lld bytes\n", ruleCount, static_cast<long long>(bytes));
     std::printf("load: %.2f ms, save: %.2f ms, read and parse floor: %.2f ms\n", load, save, floor);

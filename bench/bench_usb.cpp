@@ -173,13 +173,11 @@ BENCHMARK(BM_EventToEvaluation)->Unit(benchmark::kMillisecond)->UseManualTime()-
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BenchReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::map<std::string, double> milliseconds = runBenchmarks(argc, argv);
     std::printf("scan of %d devices: %.3f ms (registry listing %.3f ms)\n",
                 deviceCount,
-                reporter.milliseconds["BM_MonitorScan"],
-                reporter.milliseconds["BM_RegistryListing"]);
+                milliseconds["BM_MonitorScan"],
+                milliseconds["BM_RegistryListing"]);
     std::vector<double> latencies = fixture().latencies;
     if (!latencies.empty()) {
         std::sort(latencies.begin(), latencies.end());

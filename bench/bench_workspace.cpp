@@ -245,13 +245,11 @@ int main(int argc, char** argv)
     startChild(program.constData());
 
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    BenchReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double idle = reporter.milliseconds["BM_QueryNotRunning"];
-    const double running = reporter.milliseconds["BM_QueryRunning"];
-    const double walk = reporter.milliseconds["BM_StatWalkFloor"];
-    const double pass = reporter.milliseconds["BM_UsbPassOver100Rules"];
+    std::map<std::string, double> milliseconds = runBenchmarks(argc, argv);
+    const double idle = milliseconds["BM_QueryNotRunning"];
+    const double running = milliseconds["BM_QueryRunning"];
+    const double walk = milliseconds["BM_StatWalkFloor"];
+    const double pass = milliseconds["BM_UsbPassOver100Rules"];
     std::printf("processes in /proc: %d (%d of them started here)\n", processCount(), extraProcesses + 1);
     std::printf("query, not running: %.3f ms, query, running: %.3f ms, stat walk: %.3f ms\n", idle, running, walk);
     if (walk > 0) {

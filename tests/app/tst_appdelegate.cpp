@@ -3,9 +3,7 @@
 #include "core/monitors/USBMonitor.h"
 #include "core/monitors/WiFiMonitor.h"
 #include "core/state/AppState.h"
-#include "core/storage/PersistenceManager.h"
 #include "platform/SystemEvents.h"
-#include "platform/linux/QSettingsUserDefaults.h"
 #include "platform/linux/QtApplication.h"
 #include "tests/fakes/FakeEngineCollaborators.h"
 #include "tests/fakes/FakeLocationManager.h"
@@ -14,12 +12,12 @@
 #include "tests/fakes/FakeWifiClient.h"
 #include "tests/fakes/ManualMainQueue.h"
 #include "tests/support/ConsoleCapture.h"
+#include "tests/support/TemporaryStorage.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -42,15 +40,11 @@ public:
 };
 
 // The delegate over fakes of every service it starts, with the manual main queue.
-struct Program
+struct Program : TemporaryStorage
 {
     explicit Program(QStringList launchArguments = {}) : arguments(std::move(launchArguments)) { }
 
     QStringList arguments;
-    QTemporaryDir folder;
-    QSettingsUserDefaults defaults{folder.filePath(QStringLiteral("defaults.conf"))};
-    PersistenceManager persistence{
-        defaults, StorageLocations{[this] { return QStringList{folder.path()}; }, [this] { return folder.path(); }}};
     ManualMainQueue queue;
     NotificationCenter center{queue};
     FakeBindingEvaluator evaluator;

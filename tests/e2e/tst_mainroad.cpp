@@ -329,21 +329,23 @@ void TestMainRoad::waitForInstance(const QString& program, Instance& instance)
     QCOMPARE(instance.program(), canonical(program));
 }
 
+// Waits for the test's `program` to print the line at or after line `from` and names where it came, or
+// fails the test with the output since `from`.
+#define WAIT_FOR_LINE(index, line, from)                                                                               \
+    const qsizetype index = program.waitFor((line), (from));                                                           \
+    QVERIFY2(index >= 0, qPrintable(missing((line), (from))))
+
 void TestMainRoad::startUpLaunchesTheApplicationOfTheAttachedDevice()
 {
     ProgramRun& program = run();
-    const qsizetype startUp = program.waitFor(startUpLine);
-    QVERIFY2(startUp >= 0, qPrintable(missing(startUpLine, 0)));
-    const qsizetype pass = program.waitFor(usbPass, startUp);
-    QVERIFY2(pass >= 0, qPrintable(missing(usbPass, startUp)));
+    WAIT_FOR_LINE(startUp, startUpLine, 0);
+    WAIT_FOR_LINE(pass, usbPass, startUp);
     const qint64 delayMs = program.lines().at(pass).atMs - program.lines().at(startUp).atMs;
     qInfo("start-up line to the first USB pass: %lld ms", delayMs);
     QVERIFY2(delayMs >= 800 && delayMs <= 3000, qPrintable(QString::number(delayMs)));
 
-    const qsizetype launch = program.waitFor(launchLine(deviceAppName), pass);
-    QVERIFY2(launch >= 0, qPrintable(missing(launchLine(deviceAppName), pass)));
-    QVERIFY2(program.waitFor(launchedLine(deviceAppName), launch) >= 0,
-             qPrintable(missing(launchedLine(deviceAppName), launch)));
+    WAIT_FOR_LINE(launch, launchLine(deviceAppName), pass);
+    WAIT_FOR_LINE(launched, launchedLine(deviceAppName), launch);
     waitForInstance(QStringLiteral(DORVANQUIST_E2E_DEVICE_APP), m_deviceApp);
     if (QTest::currentTestFailed()) {
         return;
@@ -356,10 +358,8 @@ void TestMainRoad::startUpLaunchesTheApplicationOfTheAttachedDevice()
 
     // The same start-up evaluation runs the Wi-Fi rules, which find no network and leave the
     // device's application alone.
-    const qsizetype wifi = program.waitFor(wifiPass, pass);
-    QVERIFY2(wifi >= 0, qPrintable(missing(wifiPass, pass)));
-    const qsizetype wifiEnd = program.waitFor(wifiPassEnd, wifi);
-    QVERIFY2(wifiEnd >= 0, qPrintable(missing(wifiPassEnd, wifi)));
+    WAIT_FOR_LINE(wifi, wifiPass, pass);
+    WAIT_FOR_LINE(wifiEnd, wifiPassEnd, wifi);
     QCOMPARE(program.count(u"   📶 Current SSID: 'none'"_s, wifi, wifiEnd), 1);
     QCOMPARE(program.count(skipStopped, wifi, wifiEnd), 1);
     QVERIFY(!m_deviceApp.hasEnded());
@@ -374,15 +374,12 @@ void TestMainRoad::detachingTheDeviceQuitsItsApplication()
     const qint64 detachedAt = program.now();
     m_road->bed->remove(m_road->usbDevice);
 
-    const qsizetype pass = program.waitFor(usbPass, from);
-    QVERIFY2(pass >= 0, qPrintable(missing(usbPass, from)));
+    WAIT_FOR_LINE(pass, usbPass, from);
     const qint64 delayMs = program.lines().at(pass).atMs - detachedAt;
     qInfo("detach to the USB pass: %lld ms", delayMs);
     QVERIFY2(delayMs >= 400 && delayMs <= 2500, qPrintable(QString::number(delayMs)));
-    const qsizetype terminate = program.waitFor(terminateLine(deviceAppName), pass);
-    QVERIFY2(terminate >= 0, qPrintable(missing(terminateLine(deviceAppName), pass)));
-    QVERIFY2(program.waitFor(terminatedLine(deviceAppName), terminate) >= 0,
-             qPrintable(missing(terminatedLine(deviceAppName), terminate)));
+    WAIT_FOR_LINE(terminate, terminateLine(deviceAppName), pass);
+    WAIT_FOR_LINE(terminated, terminatedLine(deviceAppName), terminate);
     QTRY_COMPARE_WITH_TIMEOUT(
         notifications(u"Application Stopped"_s,
                       deviceAppName + u" was quit because "_s + deviceName + u" is no longer connected."_s),
@@ -405,8 +402,7 @@ void TestMainRoad::joiningAndLeavingTheNetworkLaunchesAndQuitsItsApplication()
     QCOMPARE(program.count(u"   📶 Current SSID: '"_s + ssid + u'\'', joined, secondEnd), 2);
     QCOMPARE(program.count(launchLine(networkAppName), joined, secondEnd), 1);
     QCOMPARE(program.count(u"      ⏭️ Action: SKIP (already running)"_s, joined, secondEnd), 1);
-    QVERIFY2(program.waitFor(launchedLine(networkAppName), joined) >= 0,
-             qPrintable(missing(launchedLine(networkAppName), joined)));
+    WAIT_FOR_LINE(launched, launchedLine(networkAppName), joined);
     waitForInstance(QStringLiteral(DORVANQUIST_E2E_NETWORK_APP), m_networkApp);
     if (QTest::currentTestFailed()) {
         return;
@@ -419,13 +415,10 @@ void TestMainRoad::joiningAndLeavingTheNetworkLaunchesAndQuitsItsApplication()
 
     const qsizetype left = program.lineCount();
     QVERIFY(m_road->system.setActiveAccessPoint(m_road->wifiDevice, QString()));
-    const qsizetype pass = program.waitFor(wifiPass, left);
-    QVERIFY2(pass >= 0, qPrintable(missing(wifiPass, left)));
-    const qsizetype terminate = program.waitFor(terminateLine(networkAppName), pass);
-    QVERIFY2(terminate >= 0, qPrintable(missing(terminateLine(networkAppName), pass)));
+    WAIT_FOR_LINE(pass, wifiPass, left);
+    WAIT_FOR_LINE(terminate, terminateLine(networkAppName), pass);
     QCOMPARE(program.count(u"   📶 Current SSID: 'none'"_s, pass, terminate), 1);
-    QVERIFY2(program.waitFor(terminatedLine(networkAppName), terminate) >= 0,
-             qPrintable(missing(terminatedLine(networkAppName), terminate)));
+    WAIT_FOR_LINE(terminated, terminatedLine(networkAppName), terminate);
     QTRY_COMPARE_WITH_TIMEOUT(
         notifications(u"Application Stopped"_s, networkAppName + u" was quit because you left '"_s + ssid + u"'."_s),
         1,
@@ -451,15 +444,12 @@ void TestMainRoad::wakeEvaluatesBothKindsAfterTwoSeconds()
     const qint64 wokeAt = program.now();
     QVERIFY(prepareForSleep(false));
 
-    const qsizetype pass = program.waitFor(usbPass, from);
-    QVERIFY2(pass >= 0, qPrintable(missing(usbPass, from)));
+    WAIT_FOR_LINE(pass, usbPass, from);
     const qint64 delayMs = program.lines().at(pass).atMs - wokeAt;
     qInfo("wake to the USB pass: %lld ms", delayMs);
     QVERIFY2(delayMs >= 1800 && delayMs <= 4500, qPrintable(QString::number(delayMs)));
-    const qsizetype wifi = program.waitFor(wifiPass, pass);
-    QVERIFY2(wifi >= 0, qPrintable(missing(wifiPass, pass)));
-    const qsizetype wifiEnd = program.waitFor(wifiPassEnd, wifi);
-    QVERIFY2(wifiEnd >= 0, qPrintable(missing(wifiPassEnd, wifi)));
+    WAIT_FOR_LINE(wifi, wifiPass, pass);
+    WAIT_FOR_LINE(wifiEnd, wifiPassEnd, wifi);
     QCOMPARE(program.count(usbPass, from), 1);
     QCOMPARE(program.count(wifiPass, from), 1);
     // Both applications were quit before, and nothing is attached or joined.

@@ -3,16 +3,13 @@
 #include "core/engine/BindingEvaluating.h"
 #include "core/monitors/USBMonitor.h"
 #include "core/state/AppState.h"
-#include "core/storage/PersistenceManager.h"
 #include "platform/Application.h"
-#include "platform/linux/QSettingsUserDefaults.h"
 #include "tests/fakes/FakeEngineCollaborators.h"
 #include "tests/fakes/FakeUsbRegistry.h"
 #include "tests/fakes/ManualMainQueue.h"
 #include "tests/fakes/TestDevices.h"
+#include "tests/support/TemporaryStorage.h"
 #include "ui/menubar/MenuBarView.h"
-
-#include <QTemporaryDir>
 
 #include <functional>
 
@@ -48,12 +45,8 @@ public:
 // A real application state over rule files in a folder of the test's own, a real USB monitor
 // over an in-memory registry, both on the manual main queue, and buttons that record what they
 // are asked.
-struct PanelFixture
+struct PanelFixture : TemporaryStorage
 {
-    QTemporaryDir folder;
-    QSettingsUserDefaults defaults{folder.filePath(QStringLiteral("defaults.conf"))};
-    PersistenceManager persistence{
-        defaults, StorageLocations{[this] { return QStringList{folder.path()}; }, [this] { return folder.path(); }}};
     ManualMainQueue queue;
     NotificationCenter center{queue};
     FakeBindingEvaluator stateEvaluator;

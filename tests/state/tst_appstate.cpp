@@ -1,30 +1,18 @@
 #include "core/state/AppState.h"
-#include "core/storage/PersistenceManager.h"
-#include "platform/linux/QSettingsUserDefaults.h"
 #include "tests/engine/EngineFixture.h"
 #include "tests/support/ConsoleCapture.h"
+#include "tests/support/TemporaryStorage.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-// Real rule files and defaults in a folder of the test's own.
-struct Storage
-{
-    QTemporaryDir folder;
-    QSettingsUserDefaults defaults{folder.filePath(QStringLiteral("defaults.conf"))};
-    PersistenceManager persistence{defaults,
-                                   StorageLocations{[this] { return QStringList{folder.path()}; },
-                                                    [this] { return folder.path(); }}};
-};
-
 DeviceAppBinding deckRule(const QString& bundleIdentifier = QString())
 {
-    return EngineFixture::usbRule(0x0FD9, 0x0060, QStringLiteral("Stream Deck"), bundleIdentifier,
-                                  QStringLiteral("Deck App"));
+    return EngineFixture::usbRule(
+        0x0FD9, 0x0060, QStringLiteral("Stream Deck"), bundleIdentifier, QStringLiteral("Deck App"));
 }
 
 } // namespace
@@ -63,7 +51,7 @@ void TestAppState::startsFromTheStoredRulesAndSwitches()
 {
     QFETCH(int, monitoring);
     QFETCH(int, wifiMonitoring);
-    Storage storage;
+    TemporaryStorage storage;
     if (monitoring >= 0) {
         storage.persistence.setMonitoringEnabled(monitoring == 1);
     }
@@ -98,13 +86,12 @@ void TestAppState::devicePostsReplaceTheList_data()
     QTest::addColumn<QList<USBDevice>>("expected");
     const QList<USBDevice> before{deck};
     const USBDevice mouse = EngineFixture::device(0x046D, 0xC52B, QStringLiteral("Receiver"));
-    QTest::addRow("a new list")
-        << std::optional<QVariantMap>(
-               QVariantMap{{QStringLiteral("devices"), QVariant::fromValue(QList<USBDevice>{mouse, deck})}})
-        << QList<USBDevice>{mouse, deck};
-    QTest::addRow("an empty list")
-        << std::optional<QVariantMap>(QVariantMap{{QStringLiteral("devices"), QVariant::fromValue(QList<USBDevice>{})}})
-        << QList<USBDevice>{};
+    QTest::addRow("a new list") << std::optional<QVariantMap>(
+        QVariantMap{{QStringLiteral("devices"), QVariant::fromValue(QList<USBDevice>{mouse, deck})}})
+                                << QList<USBDevice>{mouse, deck};
+    QTest::addRow("an empty list") << std::optional<QVariantMap>(
+        QVariantMap{{QStringLiteral("devices"), QVariant::fromValue(QList<USBDevice>{})}})
+                                   << QList<USBDevice>{};
     QTest::addRow("no user info") << std::optional<QVariantMap>() << before;
     QTest::addRow("no devices entry") << std::optional<QVariantMap>(QVariantMap{}) << before;
     QTest::addRow("devices of the wrong kind")
@@ -118,7 +105,7 @@ void TestAppState::devicePostsReplaceTheList()
 {
     QFETCH(std::optional<QVariantMap>, userInfo);
     QFETCH(QList<USBDevice>, expected);
-    Storage storage;
+    TemporaryStorage storage;
     ManualMainQueue queue;
     NotificationCenter center(queue);
     FakeBindingEvaluator evaluator;
@@ -141,10 +128,11 @@ void TestAppState::networkPostsSetTheNetworkAndAlwaysEvaluate_data()
     QTest::addColumn<std::optional<QVariantMap>>("userInfo");
     QTest::addColumn<QString>("expectedSsid"); // empty: no network
     const WiFiNetwork home{QStringLiteral("Home"), QStringLiteral("Home"), QStringLiteral("aa:bb:cc:dd:ee:ff")};
-    QTest::addRow("a network") << std::optional<QVariantMap>(QVariantMap{
-        {QStringLiteral("previousSSID"), QString()},
-        {QStringLiteral("currentSSID"), QStringLiteral("Home")},
-        {QStringLiteral("network"), QVariant::fromValue(home)}}) << QStringLiteral("Home");
+    QTest::addRow("a network") << std::optional<QVariantMap>(
+        QVariantMap{{QStringLiteral("previousSSID"), QString()},
+                    {QStringLiteral("currentSSID"), QStringLiteral("Home")},
+                    {QStringLiteral("network"), QVariant::fromValue(home)}})
+                               << QStringLiteral("Home");
     QTest::addRow("no user info") << std::optional<QVariantMap>() << QString();
     QTest::addRow("network left") << std::optional<QVariantMap>(QVariantMap{
         {QStringLiteral("previousSSID"), QStringLiteral("Home")}, {QStringLiteral("currentSSID"), QString()}})
@@ -157,7 +145,7 @@ void TestAppState::networkPostsSetTheNetworkAndAlwaysEvaluate()
 {
     QFETCH(std::optional<QVariantMap>, userInfo);
     QFETCH(QString, expectedSsid);
-    Storage storage;
+    TemporaryStorage storage;
     ManualMainQueue queue;
     NotificationCenter center(queue);
     FakeBindingEvaluator evaluator;
@@ -178,7 +166,7 @@ void TestAppState::networkPostsSetTheNetworkAndAlwaysEvaluate()
 
 void TestAppState::addSavesAndEvaluates()
 {
-    Storage storage;
+    TemporaryStorage storage;
     ManualMainQueue queue;
     NotificationCenter center(queue);
     FakeBindingEvaluator evaluator;
@@ -197,7 +185,7 @@ void TestAppState::addSavesAndEvaluates()
 
 void TestAppState::addThatLaunchesAtOnceThroughTheUsbPass()
 {
-    Storage storage;
+    TemporaryStorage storage;
     EngineFixture engine;
     AppState* statePointer = nullptr;
     // The engine reads the rules and the switch from the state, as the shared engine does.
@@ -231,7 +219,7 @@ void TestAppState::addThatLaunchesAtOnceThroughTheUsbPass()
 
 void TestAppState::updateReplacesTheRuleWithTheSameId()
 {
-    Storage storage;
+    TemporaryStorage storage;
     ManualMainQueue queue;
     NotificationCenter center(queue);
     FakeBindingEvaluator evaluator;
@@ -261,7 +249,7 @@ void TestAppState::updateReplacesTheRuleWithTheSameId()
 
 void TestAppState::updateOfAnUnknownRuleChangesNothing()
 {
-    Storage storage;
+    TemporaryStorage storage;
     ManualMainQueue queue;
     NotificationCenter center(queue);
     FakeBindingEvaluator evaluator;
@@ -278,7 +266,7 @@ void TestAppState::updateOfAnUnknownRuleChangesNothing()
 
 void TestAppState::seedOnlyFillsAnEmptyListInMemory()
 {
-    Storage storage;
+    TemporaryStorage storage;
     ManualMainQueue queue;
     NotificationCenter center(queue);
     FakeBindingEvaluator evaluator;
@@ -313,7 +301,7 @@ void TestAppState::seedOnlyFillsAnEmptyListInMemory()
 
 void TestAppState::everyChangeIsSignalled()
 {
-    Storage storage;
+    TemporaryStorage storage;
     ManualMainQueue queue;
     NotificationCenter center(queue);
     FakeBindingEvaluator evaluator;
@@ -344,14 +332,14 @@ void TestAppState::everyChangeIsSignalled()
 
 void TestAppState::postsAfterTheStateIsGoneDoNothing()
 {
-    Storage storage;
+    TemporaryStorage storage;
     ManualMainQueue queue;
     NotificationCenter center(queue);
     FakeBindingEvaluator evaluator;
     auto state = std::make_unique<AppState>(storage.persistence, center, &evaluator);
     center.post(QStringLiteral("wifiNetworkChanged"));
-    center.post(QStringLiteral("usbDevicesChanged"), QVariantMap{{QStringLiteral("devices"),
-                                                                  QVariant::fromValue(QList<USBDevice>{})}});
+    center.post(QStringLiteral("usbDevicesChanged"),
+                QVariantMap{{QStringLiteral("devices"), QVariant::fromValue(QList<USBDevice>{})}});
     state.reset();
     queue.runUntilIdle();
     QCOMPARE(evaluator.wifiPasses, 0);

@@ -113,7 +113,7 @@ void AppDelegate::openSettingsWindow()
         return;
     }
     // Kept after it is closed, so the next call shows the same window again.
-    m_settingsWindow = new SettingsWindow(m_services.appState());
+    m_settingsWindow = new SettingsWindow(m_services.viewEnvironment());
     m_settingsWindow->setAttribute(Qt::WA_DeleteOnClose, false);
     // The test mode's "Settings..." command, with its Ctrl+comma shortcut.
     auto* settingsCommand = new QAction(tr("Settings..."), m_settingsWindow);
@@ -122,7 +122,6 @@ void AppDelegate::openSettingsWindow()
     settingsCommand->setShortcutContext(Qt::ApplicationShortcut);
     connect(settingsCommand, &QAction::triggered, this, [this] { showSettingsWindow(); });
     m_settingsWindow->addAction(settingsCommand);
-    m_settingsWindow->resize(650, 500);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = m_settingsWindow->frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());

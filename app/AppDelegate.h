@@ -34,6 +34,8 @@ public:
         Application& application;
         std::function<BindingEvaluating&()> engine;
         std::function<AppState&()> appState;
+        // What the test mode's settings window works with.
+        std::function<ViewEnvironment()> viewEnvironment;
         // The launch arguments, read anew at every check.
         std::function<QStringList()> arguments;
     };

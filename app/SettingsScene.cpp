@@ -2,7 +2,9 @@
 
 #include "ui/settings/SettingsWindow.h"
 
-SettingsScene::SettingsScene(AppState& appState, QObject* parent) : QObject(parent), m_appState(appState) { }
+SettingsScene::SettingsScene(ViewEnvironment environment, QObject* parent)
+    : QObject(parent), m_environment(std::move(environment))
+{ }
 
 SettingsScene::~SettingsScene()
 {
@@ -12,8 +14,7 @@ SettingsScene::~SettingsScene()
 void SettingsScene::showSettingsWindow(QObject*)
 {
     if (!m_window) {
-        m_window = new SettingsWindow(m_appState);
-        m_window->resize(650, 500);
+        m_window = new SettingsWindow(m_environment);
     }
     m_window->present();
 }

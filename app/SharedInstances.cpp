@@ -15,6 +15,7 @@
 #include "platform/linux/AlwaysAuthorizedLocationManager.h"
 #include "platform/linux/DesktopEntryWorkspace.h"
 #include "platform/linux/FreedesktopNotificationCenter.h"
+#include "platform/linux/GioDesktopEntryReader.h"
 #include "platform/linux/LogindSystemEvents.h"
 #include "platform/linux/NetworkManagerWifiClient.h"
 #include "platform/linux/QSettingsUserDefaults.h"
@@ -23,6 +24,8 @@
 #include "platform/linux/UdevUsbRegistry.h"
 
 #include <QDBusConnection>
+#include <QDesktopServices>
+#include <QFileDialog>
 
 MainQueue& MainQueue::shared()
 {
@@ -128,4 +131,27 @@ AppController& AppController::shared()
         MainQueue::shared(),
     });
     return controller;
+}
+
+ViewEnvironment SharedInstances::viewEnvironment()
+{
+    static GioDesktopEntryReader reader;
+    return ViewEnvironment{
+        AppState::shared(),
+        PersistenceManager::shared(),
+        USBMonitor::shared(),
+        ShortcutsManager::shared(),
+        AppController::shared(),
+        workspace(),
+        MainQueue::shared(),
+        [] { return ApplicationInfo::scanInstalledApplications(reader, workspace()); },
+        [](const QString& path) { return ApplicationInfo::fromEntry(path, reader, workspace()); },
+        [](QWidget* parent) {
+            return QFileDialog::getOpenFileName(parent,
+                                                QFileDialog::tr("Choose an Application"),
+                                                QStringLiteral("/usr/share/applications"),
+                                                QFileDialog::tr("Desktop entries (*.desktop)"));
+        },
+        [](const QUrl& url) { QDesktopServices::openUrl(url); },
+    };
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/editors/ViewEnvironment.h"
+
 class SystemEvents;
 class Workspace;
 
@@ -8,5 +10,7 @@ namespace SharedInstances {
 
 Workspace& workspace();
 SystemEvents& systemEvents();
+// What the settings window and the rule sheets work with.
+ViewEnvironment viewEnvironment();
 
 } // namespace SharedInstances

@@ -40,6 +40,7 @@ int main(int argc, char* argv[])
         Application::shared(),
         []() -> BindingEvaluating& { return AppController::shared(); },
         []() -> AppState& { return AppState::shared(); },
+        [] { return SharedInstances::viewEnvironment(); },
         [] { return QCoreApplication::arguments(); },
     });
     auto& desktopApplication = static_cast<QtApplication&>(Application::shared());
@@ -47,7 +48,7 @@ int main(int argc, char* argv[])
 
     // Outside the test mode the settings scene answers "showSettingsWindow:" before the
     // delegate, as a click on a notification must open something.
-    SettingsScene settingsScene(appState);
+    SettingsScene settingsScene(SharedInstances::viewEnvironment());
     if (!LaunchArguments::uiTesting(QCoreApplication::arguments())) {
         desktopApplication.addResponder(&settingsScene);
     }

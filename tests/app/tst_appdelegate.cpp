@@ -14,6 +14,7 @@
 #include "tests/support/ConsoleCapture.h"
 #include "tests/support/TemporaryStorage.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ViewFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,6 +59,9 @@ struct Program : TemporaryStorage
     NotificationService notifications{userNotifications, application, queue, persistence};
     FakeSystemEvents systemEvents;
     AppState state{persistence, center, &evaluator};
+    ShortcutsManager shortcuts{QStringLiteral("/nonexistent/dorvanquist-shortcuts"), queue};
+    FakeApplicationLauncher launcher;
+    FakeWorkspace workspace{queue};
     AppDelegate delegate{AppDelegate::Services{
         notifications,
         usbMonitor,
@@ -67,6 +71,10 @@ struct Program : TemporaryStorage
         application,
         [this]() -> BindingEvaluating& { return evaluator; },
         [this]() -> AppState& { return state; },
+        [this] {
+            return ViewEnvironment{
+                state, persistence, usbMonitor, shortcuts, launcher, workspace, queue, {}, {}, {}, {}};
+        },
         [this] { return arguments; },
     }};
 };

@@ -1,5 +1,7 @@
-// Load and save of a USB rule file of 10,000 rules, each with three shortcuts in each list,
-// against the floor of reading the same file's bytes and parsing them into a JSON value.
+// Load and save of a USB rule file of 10,000 rules, each with three shortcuts in each list: the
+// load against the floor of reading the same file's bytes and parsing them into a JSON value, the
+// save against the floor of writing the same bytes to a new file, flushing it to the disk and
+// renaming it over the old one.
 
 #include "core/model/JsonCoding.h"
 
@@ -13,7 +15,9 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -96,9 +100,33 @@ void BM_ReadAndParseFloor(benchmark::State& state)
     }
 }
 
+void BM_WriteFsyncRenameFloor(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const QByteArray path = QFile::encodeName(f.filePath());
+    const QByteArray temporary = path + ".floor";
+    QFile file(f.filePath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("cannot read the rule file");
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    for (auto _ : state) {
+        const int descriptor = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        const bool done = descriptor >= 0 && ::write(descriptor, bytes.constData(), bytes.size()) == bytes.size()
+            && ::fsync(descriptor) == 0 && ::close(descriptor) == 0
+            && ::rename(temporary.constData(), path.constData()) == 0;
+        if (!done) {
+            state.SkipWithError("cannot write the rule file");
+            break;
+        }
+    }
+}
+
 BENCHMARK(BM_LoadRuleFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveRuleFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndParseFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteFsyncRenameFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -109,11 +137,16 @@ int main(int argc, char** argv)
     const double load = milliseconds["BM_LoadRuleFile"];
     const double save = milliseconds["BM_SaveRuleFile"];
     const double floor = milliseconds["BM_ReadAndParseFloor"];
+    const double writeFloor = milliseconds["BM_WriteFsyncRenameFloor"];
     const qint64 bytes = QFileInfo(fixture().filePath()).size();
     std::printf("rule file: %d rules, %lld bytes\n", ruleCount, static_cast<long long>(bytes));
-    std::printf("load: %.2f ms, save: %.2f ms, read and parse floor: %.2f ms\n", load, save, floor);
+    std::printf("load: %.2f ms, read and parse floor: %.2f ms\n", load, floor);
     if (floor > 0) {
         std::printf("load / floor: %.2f\n", load / floor);
+    }
+    std::printf("save: %.2f ms, write+fsync+rename floor: %.2f ms\n", save, writeFloor);
+    if (writeFloor > 0) {
+        std::printf("save / floor: %.2f\n", save / writeFloor);
     }
     benchmark::Shutdown();
     return 0;

@@ -251,6 +251,11 @@ std::optional<Json> parse(const QByteArray& bytes)
     return document;
 }
 
+bool isWellFormed(const QByteArray& bytes)
+{
+    return Json::accept(bytes.constBegin(), bytes.constEnd());
+}
+
 std::optional<QByteArray> serialise(const OrderedJson& value, Layout layout, QString* error)
 {
     try {

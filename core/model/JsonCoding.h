@@ -61,6 +61,8 @@ OrderedJson stringList(const QStringList& list);
 
 // Parses JSON text; nothing when it is not valid JSON.
 std::optional<Json> parse(const QByteArray& bytes);
+// Whether the text is valid JSON, found without building its value.
+bool isWellFormed(const QByteArray& bytes);
 // Serialises; nothing, and the reason, when the value holds something JSON cannot carry.
 std::optional<QByteArray> serialise(const OrderedJson& value, Layout layout, QString* error = nullptr);
 

@@ -9,8 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include <unistd.h>
 
 // Everything that differs between the USB list and the Wi-Fi list.
 struct PersistenceManager::ListPlace
@@ -45,36 +46,35 @@ const QString monitoringEnabledKey = QStringLiteral("monitoringEnabled");
 const QString wifiMonitoringEnabledKey = QStringLiteral("wifiMonitoringEnabled");
 const QString launchAtLoginKey = QStringLiteral("launchAtLogin");
 
-std::optional<QByteArray> readWholeFile(const QString& path)
+struct FileContent
+{
+    QByteArray bytes;
+    std::optional<FileReplacement::Identity> identity;
+};
+
+std::optional<FileContent> readWholeFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
-    QByteArray bytes = file.readAll();
+    FileContent content{file.readAll(), FileReplacement::identityOf(file.handle())};
     if (file.error() != QFileDevice::NoError) {
         return std::nullopt;
     }
-    return bytes;
+    return content;
 }
 
-bool replaceFile(const QString& path, const QByteArray& bytes, QString* error)
+// A free name beside the file for keeping it aside, stamped with the time in UTC.
+QString keptName(const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
+    const QString stem = path + QStringLiteral(".unreadable-")
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString kept = stem;
+    for (int attempt = 2; ::access(QFile::encodeName(kept).constData(), F_OK) == 0; ++attempt) {
+        kept = stem + u'-' + QString::number(attempt);
     }
-    if (file.write(bytes) != bytes.size()) {
-        *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return kept;
 }
 
 } // namespace
@@ -129,7 +129,7 @@ void PersistenceManager::save(const QList<Rule>& rules, const ListPlace& place)
     QString error;
     bool written = false;
     if (const std::optional<QByteArray> bytes = JsonCoding::encodeList(rules, JsonCoding::Layout::Pretty, &error)) {
-        written = keepUnreadableFile<Rule>(path, place, &error) && replaceFile(path, *bytes, &error);
+        written = replaceFile(path, *bytes, place, &error);
     }
     if (written) {
         // The file now holds the newest list. Comparing it with the copy's time would go wrong
@@ -146,31 +146,58 @@ void PersistenceManager::save(const QList<Rule>& rules, const ListPlace& place)
     }
 }
 
-// A rule file that no longer reads may hold rules the user wrote by hand; it is renamed aside
-// rather than replaced. Fails, and so stops the save, when it cannot be renamed.
-template<typename Rule>
-bool PersistenceManager::keepUnreadableFile(const QString& path, const ListPlace& place, QString* error)
+// A rule file that no longer reads may hold rules the user wrote by hand. It is kept aside under
+// another name, but only once the new file is written: a save that fails leaves the folder as it
+// was.
+bool PersistenceManager::replaceFile(const QString& path,
+                                     const QByteArray& bytes,
+                                     const ListPlace& place,
+                                     QString* error)
 {
-    if (!QFileInfo(path).isFile()) {
-        return true;
-    }
-    const std::optional<QByteArray> bytes = readWholeFile(path);
-    if (bytes && JsonCoding::decodeList<Rule>(*bytes)) {
-        return true;
-    }
-    const QString stem = path + QStringLiteral(".unreadable-")
-        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString keptPath = stem;
-    for (int attempt = 2; QFileInfo::exists(keptPath); ++attempt) {
-        keptPath = stem + u'-' + QString::number(attempt);
-    }
-    QFile file(path);
-    if (!file.rename(keptPath)) {
-        *error = QStringLiteral("could not keep the unreadable file %1: %2").arg(path, file.errorString());
+    FileReplacement replacement(path);
+    if (!replacement.write(bytes)) {
+        *error = replacement.errorString();
         return false;
     }
-    Console::printLine(place.keptPrefix + keptPath);
+    const QString kept = isUnreadable(path) ? keptName(path) : QString();
+    if (!replacement.commit(kept)) {
+        *error = kept.isEmpty()
+            ? replacement.errorString()
+            : QStringLiteral("could not keep the unreadable file %1: %2").arg(path, replacement.errorString());
+        return false;
+    }
+    remember(path, replacement.identity(), true);
+    if (!kept.isEmpty()) {
+        Console::printLine(place.keptPrefix + kept);
+    }
     return true;
+}
+
+// The file this manager last read or wrote is known without reading it again; any other is
+// checked for well-formed JSON only, which is what a hand edit most often breaks.
+bool PersistenceManager::isUnreadable(const QString& path) const
+{
+    const std::optional<FileReplacement::Identity> identity = FileReplacement::identityOf(path);
+    if (!identity) {
+        return false;
+    }
+    const auto known = m_knownFiles.find(path);
+    if (known != m_knownFiles.end() && known->second.identity == *identity) {
+        return !known->second.readable;
+    }
+    const std::optional<FileContent> content = readWholeFile(path);
+    return !content || !JsonCoding::isWellFormed(content->bytes);
+}
+
+void PersistenceManager::remember(const QString& path,
+                                  const std::optional<FileReplacement::Identity>& identity,
+                                  bool readable)
+{
+    if (identity) {
+        m_knownFiles[path] = KnownFile{*identity, readable};
+    } else {
+        m_knownFiles.erase(path);
+    }
 }
 
 template<typename Rule>
@@ -197,8 +224,9 @@ QList<Rule> PersistenceManager::load(const ListPlace& place)
 {
     const QString path = storageDirectory() + u'/' + place.fileName;
     std::optional<QList<Rule>> fromFile;
-    if (const std::optional<QByteArray> bytes = readWholeFile(path)) {
-        fromFile = JsonCoding::decodeList<Rule>(*bytes);
+    if (const std::optional<FileContent> content = readWholeFile(path)) {
+        fromFile = JsonCoding::decodeList<Rule>(content->bytes);
+        remember(path, content->identity, fromFile.has_value());
     }
     if (fromFile && !copyIsNewerThan(place, path)) {
         return std::move(*fromFile);

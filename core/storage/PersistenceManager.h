@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/storage/BindingPersisting.h"
+#include "core/storage/FileReplacement.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <map>
 
 class UserDefaults;
 
@@ -25,7 +27,7 @@ struct StorageLocations
 // A list whose file cannot be written goes into a fall-back copy in the user defaults instead,
 // with the time of that copy, so the newer of the two is read back. A file is replaced through
 // a temporary file and a rename, so a failed save never leaves it half written, and a file that
-// no longer reads is kept aside rather than overwritten.
+// no longer reads is kept aside, once its replacement is written, rather than overwritten.
 class PersistenceManager final : public BindingPersisting
 {
 public:
@@ -67,12 +69,21 @@ private:
     void save(const QList<Rule>& rules, const ListPlace& place);
     template<typename Rule>
     QList<Rule> load(const ListPlace& place);
-    template<typename Rule>
-    bool keepUnreadableFile(const QString& path, const ListPlace& place, QString* error);
+    bool replaceFile(const QString& path, const QByteArray& bytes, const ListPlace& place, QString* error);
+    bool isUnreadable(const QString& path) const;
+    void remember(const QString& path, const std::optional<FileReplacement::Identity>& identity, bool readable);
     template<typename Rule>
     std::optional<QList<Rule>> readCopy(const ListPlace& place) const;
     bool copyIsNewerThan(const ListPlace& place, const QString& filePath) const;
 
+    // The rule files as this manager last read or wrote them, and whether they read then.
+    struct KnownFile
+    {
+        FileReplacement::Identity identity;
+        bool readable = false;
+    };
+
     UserDefaults& m_userDefaults;
     StorageLocations m_locations;
+    std::map<QString, KnownFile> m_knownFiles;
 };

@@ -3,10 +3,13 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <ctime>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 
 using namespace StorageTest;
@@ -37,6 +40,40 @@ private:
     void (*m_savedHandler)(int) = nullptr;
 };
 
+// A small memory file system over a folder, seen by this process alone, so that a write into it
+// runs out of space. Needs the right to mount (root, or a user namespace).
+class FullDisk
+{
+public:
+    explicit FullDisk(const QString& folder) : m_folder(QFile::encodeName(folder))
+    {
+        static const bool privateMounts =
+            ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        m_mounted = privateMounts && ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=16k") == 0;
+        if (!m_mounted) {
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
+        }
+    }
+    ~FullDisk()
+    {
+        if (m_mounted) {
+            ::umount2(m_folder.constData(), MNT_DETACH);
+        }
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+    bool isMounted() const { return m_mounted; }
+    QString error() const { return m_error; }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+    QString m_error;
+};
+
+enum class Disk { SizeCap, Full };
+
 // One rule with a long run of shortcuts: big as a pretty file, much smaller as a compact copy.
 template<typename Rule>
 QList<Rule> longRule()
@@ -47,6 +84,8 @@ QList<Rule> longRule()
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Disk)
 
 // What the rule lists do when the file and the fall-back copy disagree, and when a file no
 // longer reads.
@@ -69,6 +108,10 @@ private Q_SLOTS:
     void keptNameTakesTheNextFreeSuffix();
     void saveFailsWhenTheUnreadableFileCannotBeKept_data();
     void saveFailsWhenTheUnreadableFileCannotBeKept();
+    void fileChangedBehindTheManagersBackIsCheckedAgain_data();
+    void fileChangedBehindTheManagersBackIsCheckedAgain();
+    void failedSaveLeavesTheUnreadableFileWhereItWas_data();
+    void failedSaveLeavesTheUnreadableFileWhereItWas();
 
 private:
     std::unique_ptr<RuleStore> m_store;
@@ -133,8 +176,8 @@ void TestPersistenceRecovery::writeThatFailsPartWayKeepsTheOldFileAndTheCopyWins
         lines = console.lines();
     }
 
-    QCOMPARE(lines.size(), 1);
-    QVERIFY2(lines.first().startsWith(names(kind).failurePrefix), qPrintable(lines.first()));
+    // The short write's cause, not a text for no error at all.
+    QCOMPARE(lines, QStringList{names(kind).failurePrefix + QStringLiteral("File too large")});
     QCOMPARE(readFile(path), old);
     QCOMPARE(entries(m_store->storage()), QStringList{names(kind).fileName});
     // The copy made it to the defaults file, so the cap let the defaults be written.
@@ -289,18 +332,114 @@ void TestPersistenceRecovery::saveFailsWhenTheUnreadableFileCannotBeKept()
     QVERIFY(QDir().mkpath(m_store->storage()));
     QVERIFY(writeFile(m_store->filePath(kind), "not JSON"));
 
-    // Qt reports the kept name it cannot even look up.
-    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("unreadable-.*File name too long")));
     ConsoleCapture console;
     saveNamed(*m_store->manager, kind, {QStringLiteral("new")});
-    const QStringList lines = console.lines();
-    QCOMPARE(lines.size(), 1);
-    QVERIFY2(lines.first().startsWith(names(kind).failurePrefix), qPrintable(lines.first()));
+    QCOMPARE(console.lines(),
+             QStringList{names(kind).failurePrefix + QStringLiteral("could not keep the unreadable file ")
+                         + m_store->filePath(kind) + QStringLiteral(": File name too long")});
     QCOMPARE(entries(m_store->storage()), QStringList{names(kind).fileName});
     QCOMPARE(readFile(m_store->filePath(kind)), QByteArray("not JSON"));
     QCOMPARE(decodedNames(kind, m_store->defaults.data(names(kind).copyKey).value_or(QByteArray())),
              QStringList{QStringLiteral("new")});
     QCOMPARE(loadNames(*m_store->manager, kind), QStringList{QStringLiteral("new")});
+}
+
+void TestPersistenceRecovery::fileChangedBehindTheManagersBackIsCheckedAgain_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<bool>("inPlace");
+    for (Kind kind : bothKinds) {
+        QTest::addRow("%s, overwritten in place, same size", names(kind).tag) << kind << true;
+        QTest::addRow("%s, replaced by another file", names(kind).tag) << kind << false;
+    }
+}
+
+// The manager wrote the file and knows it reads; a broken file put there since is not that file.
+void TestPersistenceRecovery::fileChangedBehindTheManagersBackIsCheckedAgain()
+{
+    QFETCH(Kind, kind);
+    QFETCH(bool, inPlace);
+    saveNamed(*m_store->manager, kind, {QStringLiteral("saved")});
+    const QString path = m_store->filePath(kind);
+    QByteArray broken = readFile(path);
+    broken[broken.lastIndexOf(']')] = ',';
+    if (inPlace) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(broken), broken.size());
+    } else {
+        QVERIFY(writeFile(path + QStringLiteral(".edited"), broken));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(path + QStringLiteral(".edited"), path));
+    }
+
+    ConsoleCapture console;
+    saveNamed(*m_store->manager, kind, {QStringLiteral("newer")});
+    const QStringList kept =
+        QDir(m_store->storage()).entryList({names(kind).fileName + QStringLiteral(".unreadable-*")});
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(console.lines(), QStringList{names(kind).keptPrefix + m_store->storage() + u'/' + kept.first()});
+    QCOMPARE(readFile(m_store->storage() + u'/' + kept.first()), broken);
+}
+
+void TestPersistenceRecovery::failedSaveLeavesTheUnreadableFileWhereItWas_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<Disk>("disk");
+    QTest::addColumn<QString>("cause");
+    for (Kind kind : bothKinds) {
+        QTest::addRow("%s, file size limit", names(kind).tag)
+            << kind << Disk::SizeCap << QStringLiteral("File too large");
+        QTest::addRow("%s, full disk", names(kind).tag)
+            << kind << Disk::Full << QStringLiteral("No space left on device");
+    }
+}
+
+// Nothing is renamed, and nothing said about keeping the file aside, for a save that failed; the
+// save that works later keeps it aside.
+void TestPersistenceRecovery::failedSaveLeavesTheUnreadableFileWhereItWas()
+{
+    QFETCH(Kind, kind);
+    QFETCH(Disk, disk);
+    QFETCH(QString, cause);
+    QVERIFY(QDir().mkpath(m_store->storage()));
+    std::optional<FullDisk> fullDisk;
+    if (disk == Disk::Full) {
+        fullDisk.emplace(m_store->storage());
+        if (!fullDisk->isMounted()) {
+            QSKIP(qPrintable(QStringLiteral("no private file system to fill: ") + fullDisk->error()));
+        }
+    }
+    const QByteArray handEdited = R"([{"id": "6F2A0C47-3B1D-4E8A-9C55-2D7B1E0F9A31", "isEnabled": tru)";
+    QVERIFY(writeFile(m_store->filePath(kind), handEdited));
+
+    QStringList lines;
+    {
+        ConsoleCapture console;
+        std::optional<FileSizeCap> capped;
+        if (disk == Disk::SizeCap) {
+            capped.emplace(18000);
+        }
+        if (kind == Kind::Usb) {
+            m_store->manager->saveBindings(longRule<DeviceAppBinding>());
+        } else {
+            m_store->manager->saveWiFiBindings(longRule<WiFiAppBinding>());
+        }
+        lines = console.lines();
+    }
+    QCOMPARE(lines, QStringList{names(kind).failurePrefix + cause});
+    QCOMPARE(entries(m_store->storage()), QStringList{names(kind).fileName});
+    QCOMPARE(readFile(m_store->filePath(kind)), handEdited);
+    QCOMPARE(loadNames(*m_store->manager, kind), QStringList{QStringLiteral("long")});
+
+    ConsoleCapture console;
+    saveNamed(*m_store->manager, kind, {QStringLiteral("small")});
+    const QStringList kept =
+        QDir(m_store->storage()).entryList({names(kind).fileName + QStringLiteral(".unreadable-*")});
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(console.lines(), QStringList{names(kind).keptPrefix + m_store->storage() + u'/' + kept.first()});
+    QCOMPARE(readFile(m_store->storage() + u'/' + kept.first()), handEdited);
+    QCOMPARE(loadNames(*m_store->manager, kind), QStringList{QStringLiteral("small")});
 }
 
 DORVANQUIST_TEST_GUILESS_MAIN(TestPersistenceRecovery)

@@ -1,18 +1,32 @@
 #pragma once
 
 #include "core/model/DeviceAppBinding.h"
-#include "ui/editors/ViewEnvironment.h"
+#include "ui/editors/RuleEditSheet.h"
 
-#include <QDialog>
+class QLabel;
+class SymbolImage;
 
-class EditRuleView final : public QDialog
+// The sheet that edits a stored USB rule. Its device and application are shown, not changed.
+class EditRuleView final : public RuleEditSheet
 {
     Q_OBJECT
 
 public:
     EditRuleView(const ViewEnvironment& environment, const DeviceAppBinding& binding, QWidget* parent = nullptr);
 
+    // The rule as stored when the sheet opened; the sheet never changes it.
+    const DeviceAppBinding& binding() const { return m_binding; }
+
+protected:
+    bool isTriggerConnected() const override;
+    void showTriggerState(bool connected) override;
+    void saveEditedRule(const Behavior& edited) override;
+    void deleteStoredRule() override;
+    std::function<void()> launchTask() const override;
+    std::function<void()> quitTask() const override;
+
 private:
-    ViewEnvironment m_environment;
+    QWidget* makeDeviceSection();
+
     DeviceAppBinding m_binding;
 };

@@ -1,7 +1,104 @@
 #include "ui/editors/EditWiFiRuleView.h"
 
+#include "core/engine/ApplicationLaunching.h"
+#include "core/model/TextComparison.h"
+#include "core/state/AppState.h"
+#include "core/storage/BindingPersisting.h"
+#include "ui/editors/SheetText.h"
+#include "ui/toolkit/NamedColors.h"
+#include "ui/toolkit/RoundedPanel.h"
+#include "ui/toolkit/SymbolImage.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
 EditWiFiRuleView::EditWiFiRuleView(const ViewEnvironment& environment, const WiFiAppBinding& binding, QWidget* parent)
-    : QDialog(parent), m_environment(environment), m_binding(binding)
+    : RuleEditSheet(
+        environment,
+        behaviorOf(binding),
+        binding.appBundleIdentifier,
+        binding.appName,
+        TriggerTexts{
+            tr("Edit WiFi Rule"),
+            QStringLiteral("wifi"),
+            tr("Network"),
+            tr("Connected"),
+            tr("Not Connected"),
+            tr("Launch when connecting to network"),
+            tr("Automatically start the app when you connect to this WiFi network"),
+            tr("Quit when leaving network"),
+            tr("Automatically close the app when you disconnect from this WiFi network"),
+            tr("This will permanently remove the rule linking '%1' to %2.").arg(binding.ssid, binding.appName),
+        },
+        parent)
+    , m_binding(binding)
 {
     setObjectName(QStringLiteral("EditWiFiRuleView"));
+    build(makeNetworkSection());
+}
+
+QWidget* EditWiFiRuleView::makeNetworkSection()
+{
+    auto* section = new QWidget(this);
+    auto* stack = new QVBoxLayout(section);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(8);
+    stack->addWidget(SheetText::heading(tr("WiFi Network"), section));
+    QColor tint = NamedColors::secondary(palette());
+    tint.setAlphaF(tint.alphaF() * 0.1);
+    auto* card = new RoundedPanel(8, tint, section);
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(12, 12, 12, 12);
+    m_networkSymbol = new SymbolImage(QStringLiteral("wifi"), card);
+    row->addWidget(m_networkSymbol);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(SheetText::make(m_binding.ssid, TextStyle::Body, card, QFont::Medium));
+    m_networkState = SheetText::make(QString(), TextStyle::Caption, card);
+    texts->addWidget(m_networkState);
+    row->addLayout(texts);
+    row->addStretch();
+    stack->addWidget(card);
+    return section;
+}
+
+bool EditWiFiRuleView::isTriggerConnected() const
+{
+    // The network the state holds, compared as the rule engine does: letter case counts.
+    const std::optional<WiFiNetwork> network = environment().appState.currentWiFiNetwork();
+    return network && TextComparison::sameText(network->ssid, m_binding.ssid);
+}
+
+void EditWiFiRuleView::showTriggerState(bool connected)
+{
+    const QColor color = connected ? NamedColors::green() : NamedColors::secondary(palette());
+    m_networkSymbol->setColor(color);
+    m_networkState->setText(connected ? tr("Currently connected") : tr("Not connected to this network"));
+    NamedColors::applyForeground(*m_networkState, color);
+}
+
+void EditWiFiRuleView::saveEditedRule(const Behavior& edited)
+{
+    environment().appState.updateWiFiBinding(withBehavior(m_binding, edited));
+}
+
+void EditWiFiRuleView::deleteStoredRule()
+{
+    AppState& state = environment().appState;
+    QList<WiFiAppBinding> rules = state.wifiBindings();
+    if (removeRule(rules, m_binding.id)) {
+        state.setWifiBindings(rules);
+        state.persistence().saveWiFiBindings(state.wifiBindings());
+    }
+}
+
+std::function<void()> EditWiFiRuleView::launchTask() const
+{
+    return [&launcher = environment().launcher, rule = m_binding] { launcher.launchApp(rule); };
+}
+
+std::function<void()> EditWiFiRuleView::quitTask() const
+{
+    return [&launcher = environment().launcher, rule = m_binding] { launcher.terminateApp(rule); };
 }

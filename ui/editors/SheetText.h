@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/toolkit/TextStyle.h"
+
+#include <QFont>
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QWidget;
+
+namespace SheetText {
+
+// A plain-text label in the style, optionally weighted and in the secondary colour. Names from
+// records stay plain text, whatever characters they hold.
+QLabel* make(const QString& text,
+             TextStyle style,
+             QWidget* parent,
+             QFont::Weight weight = QFont::Normal,
+             bool secondary = false);
+
+// A section's heading, in the headline style.
+QLabel* heading(const QString& text, QWidget* parent);
+
+// The thin line between two parts of a sheet.
+QFrame* divider(QWidget* parent);
+
+} // namespace SheetText

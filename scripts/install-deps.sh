@@ -6,6 +6,7 @@ packages=(
     qt6-base-dev qt6-svg-dev libudev-dev umockdev libumockdev-dev python3-dbusmock
     libglib2.0-dev libglib2.0-bin nlohmann-json3-dev xvfb xauth dbus-daemon
     fonts-dejavu-core pkg-config cmake ninja-build g++ libbenchmark-dev procps
+    at-spi2-core python3-pyatspi gir1.2-atspi-2.0 xdotool
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "core/engine/ShortcutsManager.h"
 
 #include "core/engine/ToolProcess.h"
+#include "core/model/BlankTrimming.h"
 #include "core/support/Console.h"
 #include "platform/MainQueue.h"
 
@@ -35,25 +36,6 @@ bool isLineBreak(QChar c)
     return (code >= 0x000A && code <= 0x000D) || code == 0x0085 || code == 0x2028 || code == 0x2029;
 }
 
-// The tab and the space separators; every one of them is a single UTF-16 unit.
-bool isBlank(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString trimBlanks(QStringView piece)
-{
-    qsizetype begin = 0;
-    qsizetype end = piece.size();
-    while (begin < end && isBlank(piece[begin])) {
-        ++begin;
-    }
-    while (end > begin && isBlank(piece[end - 1])) {
-        --end;
-    }
-    return piece.sliced(begin, end - begin).toString();
-}
-
 // One name a line; a CR LF gives an empty line between its two breaks, dropped like any other.
 QList<ShortcutInfo> shortcutsListed(const QString& text)
 {
@@ -63,7 +45,7 @@ QList<ShortcutInfo> shortcutsListed(const QString& text)
         if (i < text.size() && !isLineBreak(text[i])) {
             continue;
         }
-        const QString name = trimBlanks(QStringView(text).sliced(start, i - start));
+        const QString name = BlankTrimming::trimmed(QStringView(text).sliced(start, i - start));
         if (!name.isEmpty()) {
             found.append(ShortcutInfo{name, name});
         }

@@ -2,7 +2,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "ui/editors/AddRuleView.h"
 #include "ui/editors/DeviceSelectionRow.h"
-#include "ui/editors/TintedBox.h"
+#include "ui/toolkit/RoundedPanel.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -40,7 +40,7 @@ QStringList rowTitles(const AddRuleView& sheet)
 
 bool noDeviceBoxShown(const AddRuleView& sheet)
 {
-    auto* box = sheet.findChild<TintedBox*>(QStringLiteral("noDeviceBox"));
+    auto* box = sheet.findChild<RoundedPanel*>(QStringLiteral("noDeviceBox"));
     return box && box->isVisibleTo(&sheet);
 }
 
@@ -76,7 +76,7 @@ void TestAddRuleView::withoutDevicesShowsTheBoxAndCannotSave()
     QCOMPARE(sheet.size(), QSize(500, 650));
     QVERIFY(noDeviceBoxShown(sheet));
     auto* note =
-        sheet.findChild<TintedBox*>(QStringLiteral("noDeviceBox"))->findChild<QLabel*>(QStringLiteral("noteText"));
+        sheet.findChild<RoundedPanel*>(QStringLiteral("noDeviceBox"))->findChild<QLabel*>(QStringLiteral("noteText"));
     QCOMPARE(note->text(), QStringLiteral("No USB devices connected. Connect a device first."));
     QVERIFY(rows(sheet).isEmpty());
 

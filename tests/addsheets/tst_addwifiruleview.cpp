@@ -1,8 +1,8 @@
 #include "tests/addsheets/AddSheetTest.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/editors/AddWiFiRuleView.h"
-#include "ui/editors/TintedBox.h"
 #include "ui/editors/WiFiNetworkSelectionRow.h"
+#include "ui/toolkit/RoundedPanel.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -32,7 +32,7 @@ WiFiNetworkSelectionRow* shownRow(const AddWiFiRuleView& sheet)
 
 bool notConnectedBoxShown(const AddWiFiRuleView& sheet)
 {
-    auto* box = sheet.findChild<TintedBox*>(QStringLiteral("notConnectedBox"));
+    auto* box = sheet.findChild<RoundedPanel*>(QStringLiteral("notConnectedBox"));
     return box && box->isVisibleTo(&sheet);
 }
 

@@ -3,7 +3,9 @@
 #include "ui/editors/ApplicationSection.h"
 #include "ui/editors/SheetLayout.h"
 #include "ui/editors/SheetPieces.h"
+#include "ui/editors/SheetText.h"
 #include "ui/editors/ShortcutConfigurationView.h"
+#include "ui/editors/SwitchRow.h"
 #include "ui/toolkit/StandardSpacing.h"
 #include "ui/toolkit/TextStyle.h"
 #include "ui/toolkit/ToggleSwitch.h"
@@ -51,11 +53,11 @@ AddRuleSheet::AddRuleSheet(const ViewEnvironment& environment, const Texts& text
     const int padding = SheetLayout::defaultPadding;
     m_sections->setContentsMargins(padding, padding, padding, padding);
     m_sections->setSpacing(SheetLayout::sectionSpacing);
-    m_sections->addWidget(SheetLayout::makeDivider(content));
+    m_sections->addWidget(SheetText::divider(content));
     m_sections->addWidget(m_applications);
-    m_sections->addWidget(SheetLayout::makeDivider(content));
+    m_sections->addWidget(SheetText::divider(content));
     m_sections->addLayout(makeBehaviorSection(texts));
-    m_sections->addWidget(SheetLayout::makeDivider(content));
+    m_sections->addWidget(SheetText::divider(content));
     auto* shortcutSection = SheetLayout::makeSection(
         SheetLayout::makeSectionTitle(tr("Shortcuts (Optional)"), QStringLiteral("4.circle.fill"), content));
     shortcutSection->addWidget(m_shortcutEditor);
@@ -71,9 +73,9 @@ AddRuleSheet::AddRuleSheet(const ViewEnvironment& environment, const Texts& text
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     root->addLayout(makeHeader(texts.title));
-    root->addWidget(SheetLayout::makeDivider(this));
+    root->addWidget(SheetText::divider(this));
     root->addWidget(m_scrollArea, 1);
-    root->addWidget(SheetLayout::makeDivider(this));
+    root->addWidget(SheetText::divider(this));
     root->addLayout(makeFooter());
 
     connect(m_applications, &ApplicationSection::selectedAppChanged, this, &AddRuleSheet::refreshSaveButton);
@@ -121,23 +123,9 @@ QLayout* AddRuleSheet::makeBehaviorSection(const Texts& texts)
 
     auto* section = SheetLayout::makeSection(
         SheetLayout::makeSectionTitle(tr("Configure Behavior"), QStringLiteral("3.circle.fill"), this));
-    section->addWidget(makeSwitchRow(texts.launch, m_launchToggle));
-    section->addWidget(makeSwitchRow(texts.quit, m_quitToggle));
+    section->addWidget(makeSwitchRow(texts.launch.title, texts.launch.caption, m_launchToggle, this));
+    section->addWidget(makeSwitchRow(texts.quit.title, texts.quit.caption, m_quitToggle, this));
     return section;
-}
-
-QWidget* AddRuleSheet::makeSwitchRow(const ToggleText& text, ToggleSwitch* toggle)
-{
-    auto* row = new QWidget(this);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(standardSpacing(*this, Qt::Horizontal));
-    layout->addWidget(makeToggleLabel(text.title, text.caption, row), 1);
-    toggle->setParent(row);
-    toggle->setAccessibleName(text.title);
-    toggle->setAccessibleDescription(text.caption);
-    layout->addWidget(toggle, 0, Qt::AlignVCenter);
-    return row;
 }
 
 QLayout* AddRuleSheet::makeFooter()

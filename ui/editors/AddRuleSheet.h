@@ -82,7 +82,6 @@ protected:
 private:
     QLayout* makeHeader(const QString& title);
     QLayout* makeBehaviorSection(const Texts& texts);
-    QWidget* makeSwitchRow(const ToggleText& text, ToggleSwitch* toggle);
     QLayout* makeFooter();
     void addRuleFromKeyboard();
 

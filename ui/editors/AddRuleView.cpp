@@ -5,8 +5,8 @@
 #include "ui/editors/DeviceSelectionRow.h"
 #include "ui/editors/SheetLayout.h"
 #include "ui/editors/SheetPieces.h"
-#include "ui/editors/TintedBox.h"
 #include "ui/toolkit/NamedColors.h"
+#include "ui/toolkit/RoundedPanel.h"
 
 #include <QUuid>
 #include <QVBoxLayout>
@@ -46,10 +46,10 @@ QWidget* AddRuleView::quitToggleLabel(QWidget* parent)
 
 QLayout* AddRuleView::makeDeviceSection()
 {
-    m_noDeviceBox = TintedBox::makeNote(QStringLiteral("exclamationmark.triangle"),
-                                        NamedColors::orange(),
-                                        tr("No USB devices connected. Connect a device first."),
-                                        this);
+    m_noDeviceBox = SheetLayout::makeNote(QStringLiteral("exclamationmark.triangle"),
+                                          NamedColors::orange(),
+                                          tr("No USB devices connected. Connect a device first."),
+                                          this);
     m_noDeviceBox->setObjectName(QStringLiteral("noDeviceBox"));
 
     m_deviceList = new QWidget(this);

@@ -9,7 +9,7 @@
 
 class DeviceSelectionRow;
 class QVBoxLayout;
-class TintedBox;
+class RoundedPanel;
 
 // The sheet that makes a new USB rule for one of the attached devices. The device list follows
 // the state's connected devices while the sheet is open; the chosen device is a copy and stays
@@ -42,7 +42,7 @@ private:
     void showSelection();
 
     std::optional<USBDevice> m_selectedDevice;
-    TintedBox* m_noDeviceBox;
+    RoundedPanel* m_noDeviceBox;
     QWidget* m_deviceList;
     QVBoxLayout* m_deviceRows;
     QList<DeviceSelectionRow*> m_rows;

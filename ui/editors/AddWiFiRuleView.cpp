@@ -5,9 +5,10 @@
 #include "core/state/AppState.h"
 #include "ui/editors/SheetLayout.h"
 #include "ui/editors/SheetPieces.h"
-#include "ui/editors/TintedBox.h"
+#include "ui/editors/SheetText.h"
 #include "ui/editors/WiFiNetworkSelectionRow.h"
 #include "ui/toolkit/NamedColors.h"
+#include "ui/toolkit/RoundedPanel.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -63,14 +64,15 @@ QLayout* AddWiFiRuleView::makeNetworkSection()
     auto* current = new QVBoxLayout(m_currentNetwork);
     current->setContentsMargins(0, 0, 0, 0);
     current->setSpacing(8);
-    current->addWidget(SheetLayout::makeCaption(tr("Current Network"), m_currentNetwork));
+    current->addWidget(
+        SheetText::make(tr("Current Network"), TextStyle::Caption, m_currentNetwork, QFont::Normal, true));
     m_currentRow = new WiFiNetworkSelectionRow(QString(), false, true, m_currentNetwork);
     current->addWidget(m_currentRow);
     connect(
         m_currentRow, &WiFiNetworkSelectionRow::clicked, this, [this] { selectCurrentNetwork(m_currentRow->ssid()); });
 
     m_notConnectedBox =
-        TintedBox::makeNote(QStringLiteral("wifi.slash"), NamedColors::orange(), tr("Not connected to WiFi"), this);
+        SheetLayout::makeNote(QStringLiteral("wifi.slash"), NamedColors::orange(), tr("Not connected to WiFi"), this);
     m_notConnectedBox->setObjectName(QStringLiteral("notConnectedBox"));
 
     m_ssidField = new QLineEdit(this);
@@ -84,7 +86,7 @@ QLayout* AddWiFiRuleView::makeNetworkSection()
     auto* manual = new QVBoxLayout;
     manual->setContentsMargins(0, 0, 0, 0);
     manual->setSpacing(4);
-    manual->addWidget(SheetLayout::makeCaption(tr("Or enter SSID manually:"), this));
+    manual->addWidget(SheetText::make(tr("Or enter SSID manually:"), TextStyle::Caption, this, QFont::Normal, true));
     manual->addWidget(m_ssidField);
 
     auto* section = SheetLayout::makeSection(

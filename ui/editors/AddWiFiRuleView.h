@@ -3,7 +3,7 @@
 #include "ui/editors/AddRuleSheet.h"
 
 class QLineEdit;
-class TintedBox;
+class RoundedPanel;
 class WiFiNetworkSelectionRow;
 
 // The sheet that makes a new Wi-Fi rule. It offers the network joined now, which fills the SSID
@@ -41,6 +41,6 @@ private:
 
     QWidget* m_currentNetwork;
     WiFiNetworkSelectionRow* m_currentRow;
-    TintedBox* m_notConnectedBox;
+    RoundedPanel* m_notConnectedBox;
     QLineEdit* m_ssidField;
 };

@@ -22,7 +22,9 @@
 #include "platform/linux/QtApplication.h"
 #include "platform/linux/QtMainQueue.h"
 #include "platform/linux/UdevUsbRegistry.h"
+#include "platform/linux/XdgAutostartLoginItem.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -133,6 +135,13 @@ AppController& AppController::shared()
     return controller;
 }
 
+LoginItemService& SharedInstances::loginItem()
+{
+    static XdgAutostartLoginItem item(XdgAutostartLoginItem::userAutostartFolder(),
+                                      QCoreApplication::applicationFilePath());
+    return item;
+}
+
 ViewEnvironment SharedInstances::viewEnvironment()
 {
     static GioDesktopEntryReader reader;
@@ -153,5 +162,6 @@ ViewEnvironment SharedInstances::viewEnvironment()
                                                 QFileDialog::tr("Desktop entries (*.desktop)"));
         },
         [](const QUrl& url) { QDesktopServices::openUrl(url); },
+        loginItem(),
     };
 }

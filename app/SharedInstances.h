@@ -2,6 +2,7 @@
 
 #include "ui/editors/ViewEnvironment.h"
 
+class LoginItemService;
 class SystemEvents;
 class Workspace;
 
@@ -10,6 +11,8 @@ namespace SharedInstances {
 
 Workspace& workspace();
 SystemEvents& systemEvents();
+// Launch at login: the desktop's autostart entry of this very program.
+LoginItemService& loginItem();
 // What the settings window and the rule sheets work with.
 ViewEnvironment viewEnvironment();
 

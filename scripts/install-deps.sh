@@ -7,6 +7,7 @@ packages=(
     libglib2.0-dev libglib2.0-bin nlohmann-json3-dev xvfb xauth dbus-daemon
     fonts-dejavu-core pkg-config cmake ninja-build g++ libbenchmark-dev procps
     at-spi2-core python3-pyatspi gir1.2-atspi-2.0 xdotool
+    desktop-file-utils
 )
 
 missing=()

@@ -62,6 +62,8 @@ struct Program : TemporaryStorage
     ShortcutsManager shortcuts{QStringLiteral("/nonexistent/dorvanquist-shortcuts"), queue};
     FakeApplicationLauncher launcher;
     FakeWorkspace workspace{queue};
+    XdgAutostartLoginItem loginItem{folder.filePath(QStringLiteral("autostart")),
+                                    QStringLiteral("/usr/bin/dorvanquist")};
     AppDelegate delegate{AppDelegate::Services{
         notifications,
         usbMonitor,
@@ -73,7 +75,7 @@ struct Program : TemporaryStorage
         [this]() -> AppState& { return state; },
         [this] {
             return ViewEnvironment{
-                state, persistence, usbMonitor, shortcuts, launcher, workspace, queue, {}, {}, {}, {}};
+                state, persistence, usbMonitor, shortcuts, launcher, workspace, queue, {}, {}, {}, {}, loginItem};
         },
         [this] { return arguments; },
     }};

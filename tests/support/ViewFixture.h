@@ -5,6 +5,7 @@
 #include "core/monitors/USBMonitor.h"
 #include "core/state/AppState.h"
 #include "core/support/NotificationCenter.h"
+#include "platform/linux/XdgAutostartLoginItem.h"
 #include "tests/fakes/FakeEngineCollaborators.h"
 #include "tests/fakes/FakeUsbRegistry.h"
 #include "tests/fakes/FakeWorkspace.h"
@@ -30,8 +31,8 @@ public:
 };
 
 // The views' world in one place: real rule files and settings in a temporary folder, the state
-// over them with a counting evaluator, the manual main queue, and fakes for the desktop. Tests
-// change the members before they build a view with environment().
+// over them with a counting evaluator, the manual main queue, and fakes for the desktop, and the autostart entry in
+// that folder. Tests change the members before they build a view with environment().
 struct ViewFixture : TemporaryStorage
 {
     ManualMainQueue queue;
@@ -51,6 +52,9 @@ struct ViewFixture : TemporaryStorage
     // What the next "Browse..." hands back; empty is a cancel.
     QString chosenFile;
     QList<QUrl> openedUrls;
+    // The real autostart entry, in the temporary folder.
+    XdgAutostartLoginItem loginItem{folder.filePath(QStringLiteral("autostart")),
+                                    QStringLiteral("/usr/local/bin/dorvanquist")};
 
     ViewEnvironment environment()
     {
@@ -72,6 +76,7 @@ struct ViewFixture : TemporaryStorage
             },
             [this](QWidget*) { return chosenFile; },
             [this](const QUrl& url) { openedUrls.append(url); },
+            loginItem,
         };
     }
 };

@@ -12,6 +12,7 @@
 class AppState;
 class ApplicationLaunching;
 class BindingPersisting;
+class LoginItemService;
 class MainQueue;
 class QWidget;
 class ShortcutsManager;
@@ -43,4 +44,6 @@ struct ViewEnvironment
     std::function<QString(QWidget* parent)> chooseApplicationFile;
     // Opens a URL in the user's default handler (mail, file manager).
     std::function<void(const QUrl& url)> openUrl;
+    // The General tab's launch at login.
+    LoginItemService& loginItem;
 };

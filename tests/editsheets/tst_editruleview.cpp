@@ -389,7 +389,8 @@ void TestEditRuleView::refusingApplicationLeavesTheSheetUsable()
                                environment.scanApplications,
                                environment.applicationAtPath,
                                environment.chooseApplicationFile,
-                               environment.openUrl};
+                               environment.openUrl,
+                               environment.loginItem};
     EditRuleView view(withEngine, stored);
     view.open();
     // Switched off in the sheet and not saved: the stored rule's permission counts.

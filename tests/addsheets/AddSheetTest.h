@@ -6,12 +6,15 @@
 #include "ui/editors/AddRuleSheet.h"
 #include "ui/editors/ShortcutConfigurationView.h"
 
+#include <QAbstractButton>
 #include <QByteArrayList>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+
+#include <utility>
 
 // What the add-sheet suites share: the stored rule files read back member by member, the sheet's
 // buttons, and pictures of the sheets in the build tree.
@@ -64,6 +67,21 @@ inline void chooseShortcut(AddRuleSheet& sheet, const QString& onConnect, const 
         chosen.shortcutsOnDisconnect.append(onDisconnect);
     }
     sheet.shortcutEditor()->setShortcuts(chosen);
+}
+
+// Turns off the behaviour switches the user turned off, with a click as the user would.
+inline void setSwitches(AddRuleSheet& sheet, bool launch, bool quit)
+{
+    for (const auto& [name, on] :
+         {std::pair{"LaunchOnConnectToggle", launch}, std::pair{"QuitOnDisconnectToggle", quit}}) {
+        auto* toggle = sheet.findChild<QAbstractButton*>(QString::fromLatin1(name));
+        QVERIFY(toggle);
+        QVERIFY(toggle->isChecked());
+        if (!on) {
+            QTest::mouseClick(toggle, Qt::LeftButton);
+        }
+        QCOMPARE(toggle->isChecked(), on);
+    }
 }
 
 inline void savePicture(QWidget& sheet, const QString& name)

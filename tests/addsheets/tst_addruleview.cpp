@@ -256,12 +256,7 @@ void TestAddRuleView::savedRuleHoldsEveryMemberInOrder()
     AddRuleView sheet(fixture.environment());
     sheet.show();
     QTest::mouseClick(rows(sheet).first(), Qt::LeftButton);
-    if (!launch) {
-        QTest::mouseClick(sheet.findChild<QAbstractButton*>(QStringLiteral("LaunchOnConnectToggle")), Qt::LeftButton);
-    }
-    if (!quit) {
-        QTest::mouseClick(sheet.findChild<QAbstractButton*>(QStringLiteral("QuitOnDisconnectToggle")), Qt::LeftButton);
-    }
+    setSwitches(sheet, launch, quit);
     sheet.shortcutEditor()->setShortcuts(
         {{QStringLiteral("Mouse mode"), QStringLiteral("Dim")}, {QStringLiteral("Undim")}});
     const int passesBefore = fixture.evaluator.usbPasses;

@@ -210,12 +210,7 @@ void TestAddWiFiRuleView::savedRuleHoldsTheTrimmedSsidAndEveryMemberInOrder()
     AddWiFiRuleView sheet(fixture.environment());
     sheet.show();
     ssidField(sheet)->setText(typed);
-    if (!launch) {
-        QTest::mouseClick(sheet.findChild<QAbstractButton*>(QStringLiteral("LaunchOnConnectToggle")), Qt::LeftButton);
-    }
-    if (!quit) {
-        QTest::mouseClick(sheet.findChild<QAbstractButton*>(QStringLiteral("QuitOnDisconnectToggle")), Qt::LeftButton);
-    }
+    setSwitches(sheet, launch, quit);
     sheet.shortcutEditor()->setShortcuts(
         {{QStringLiteral("VPN on")}, {QStringLiteral("VPN off"), QStringLiteral("Mute")}});
     const int passesBefore = fixture.evaluator.wifiPasses;

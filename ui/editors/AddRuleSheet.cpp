@@ -167,13 +167,9 @@ bool AddRuleSheet::hasAppOrShortcuts() const
         || !chosen.shortcutsOnDisconnect.isEmpty();
 }
 
-AddRuleSheet::ChosenApp AddRuleSheet::chosenApp() const
+std::optional<ApplicationInfo> AddRuleSheet::chosenApp() const
 {
-    const std::optional<ApplicationInfo> app = m_applications->selectedApp();
-    if (!app) {
-        return {};
-    }
-    return {app->id, app->name, app->path};
+    return m_applications->selectedApp();
 }
 
 bool AddRuleSheet::launchOnConnect() const

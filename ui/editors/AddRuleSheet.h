@@ -1,9 +1,13 @@
 #pragma once
 
+#include "core/model/ApplicationInfo.h"
 #include "core/model/ShortcutConfiguration.h"
 #include "ui/editors/ViewEnvironment.h"
 
 #include <QDialog>
+#include <QUuid>
+
+#include <optional>
 
 class ApplicationSection;
 class QPushButton;
@@ -62,17 +66,24 @@ protected:
     void refreshSaveButton();
     bool hasAppOrShortcuts() const;
 
-    // The application fields of a new rule: the chosen application's, or all empty.
-    struct ChosenApp
+    // Fills in what both kinds of new rule take from the sheet: a new id, the chosen application
+    // (all empty without one), the two switches and the shortcut lists; enabled, without force
+    // quit, with a timeout of 1.0 s.
+    template<typename Rule>
+    void fillNewRule(Rule& rule) const
     {
-        QString bundleIdentifier;
-        QString name;
-        QString path;
-    };
-    ChosenApp chosenApp() const;
-    bool launchOnConnect() const;
-    bool killOnDisconnect() const;
-    ShortcutConfiguration shortcuts() const;
+        rule.id = QUuid::createUuid();
+        const std::optional<ApplicationInfo> app = chosenApp();
+        rule.appBundleIdentifier = app ? app->id : QString();
+        rule.appName = app ? app->name : QString();
+        rule.appPath = app ? app->path : QString();
+        rule.isEnabled = true;
+        rule.launchOnConnect = launchOnConnect();
+        rule.killOnDisconnect = killOnDisconnect();
+        rule.forceQuitAllowed = false;
+        rule.forceQuitTimeout = 1.0;
+        rule.shortcuts = shortcuts();
+    }
 
     ViewEnvironment& environment() { return m_environment; }
 
@@ -80,6 +91,10 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    std::optional<ApplicationInfo> chosenApp() const;
+    bool launchOnConnect() const;
+    bool killOnDisconnect() const;
+    ShortcutConfiguration shortcuts() const;
     QLayout* makeHeader(const QString& title);
     QLayout* makeBehaviorSection(const Texts& texts);
     QLayout* makeFooter();

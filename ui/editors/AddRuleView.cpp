@@ -8,7 +8,6 @@
 #include "ui/toolkit/NamedColors.h"
 #include "ui/toolkit/RoundedPanel.h"
 
-#include <QUuid>
 #include <QVBoxLayout>
 
 AddRuleView::AddRuleView(const ViewEnvironment& environment, QWidget* parent)
@@ -121,21 +120,11 @@ void AddRuleView::saveRule()
     if (!m_selectedDevice || !hasAppOrShortcuts()) {
         return;
     }
-    const ChosenApp app = chosenApp();
     DeviceAppBinding rule;
-    rule.id = QUuid::createUuid();
+    fillNewRule(rule);
     rule.deviceVendorID = m_selectedDevice->vendorID;
     rule.deviceProductID = m_selectedDevice->productID;
     rule.deviceName = m_selectedDevice->displayName();
-    rule.appBundleIdentifier = app.bundleIdentifier;
-    rule.appName = app.name;
-    rule.appPath = app.path;
-    rule.isEnabled = true;
-    rule.killOnDisconnect = killOnDisconnect();
-    rule.launchOnConnect = launchOnConnect();
-    rule.forceQuitAllowed = false;
-    rule.forceQuitTimeout = 1.0;
-    rule.shortcuts = shortcuts();
     environment().appState.addBinding(rule);
     accept();
 }

@@ -12,7 +12,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QUuid>
 #include <QVBoxLayout>
 
 AddWiFiRuleView::AddWiFiRuleView(const ViewEnvironment& environment, QWidget* parent)
@@ -137,19 +136,9 @@ void AddWiFiRuleView::saveRule()
     if (ssid.isEmpty() || !hasAppOrShortcuts()) {
         return;
     }
-    const ChosenApp app = chosenApp();
     WiFiAppBinding rule;
-    rule.id = QUuid::createUuid();
+    fillNewRule(rule);
     rule.ssid = ssid;
-    rule.appBundleIdentifier = app.bundleIdentifier;
-    rule.appName = app.name;
-    rule.appPath = app.path;
-    rule.isEnabled = true;
-    rule.launchOnConnect = launchOnConnect();
-    rule.killOnDisconnect = killOnDisconnect();
-    rule.forceQuitAllowed = false;
-    rule.forceQuitTimeout = 1.0;
-    rule.shortcuts = shortcuts();
     environment().appState.addWiFiBinding(rule);
     accept();
 }

@@ -4,6 +4,7 @@
 #include "ui/editors/DeviceSelectionRow.h"
 #include "ui/toolkit/RoundedPanel.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
@@ -169,6 +170,14 @@ void TestAddRuleView::devicesOfOneModelAreSelectedTogether()
     QTest::mouseClick(rows(sheet).last(), Qt::LeftButton);
     QCOMPARE(rowTitles(sheet),
              (QStringList{QStringLiteral("YubiKey *"), QStringLiteral("Stream Deck"), QStringLiteral("YubiKey *")}));
+    // A screen reader hears each row as a check box named by the device, checked while chosen.
+    for (DeviceSelectionRow* row : rows(sheet)) {
+        QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(row);
+        QVERIFY(seen);
+        QCOMPARE(seen->role(), QAccessible::CheckBox);
+        QCOMPARE(seen->text(QAccessible::Name), row->title());
+        QCOMPARE(bool(seen->state().checked), row->title() == QStringLiteral("YubiKey"));
+    }
     // Clicking the chosen row again keeps it chosen.
     QTest::mouseClick(rows(sheet).first(), Qt::LeftButton);
     QVERIFY(rows(sheet).first()->isSelected());

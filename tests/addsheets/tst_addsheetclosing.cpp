@@ -38,7 +38,7 @@ qsizetype ruleCount(Kind kind, ViewFixture& fixture)
 
 } // namespace
 
-class TestAddSheetKeys : public QObject
+class TestAddSheetClosing : public QObject
 {
     Q_OBJECT
 
@@ -49,7 +49,7 @@ private Q_SLOTS:
     void closeButtonAndCancelSaveNothing();
 };
 
-void TestAddSheetKeys::keysCancelOrSave_data()
+void TestAddSheetClosing::keysCancelOrSave_data()
 {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<int>("key");
@@ -76,7 +76,7 @@ void TestAddSheetKeys::keysCancelOrSave_data()
         << Kind::WiFi << int(Qt::Key_Return) << true << QStringLiteral("SSIDTextField") << true << true;
 }
 
-void TestAddSheetKeys::keysCancelOrSave()
+void TestAddSheetClosing::keysCancelOrSave()
 {
     QFETCH(Kind, kind);
     QFETCH(int, key);
@@ -107,7 +107,7 @@ void TestAddSheetKeys::keysCancelOrSave()
     }
 }
 
-void TestAddSheetKeys::closeButtonAndCancelSaveNothing_data()
+void TestAddSheetClosing::closeButtonAndCancelSaveNothing_data()
 {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<bool>("useCancel");
@@ -117,7 +117,7 @@ void TestAddSheetKeys::closeButtonAndCancelSaveNothing_data()
     QTest::addRow("Wi-Fi: close button") << Kind::WiFi << false;
 }
 
-void TestAddSheetKeys::closeButtonAndCancelSaveNothing()
+void TestAddSheetClosing::closeButtonAndCancelSaveNothing()
 {
     QFETCH(Kind, kind);
     QFETCH(bool, useCancel);
@@ -139,5 +139,5 @@ void TestAddSheetKeys::closeButtonAndCancelSaveNothing()
         std::size_t(0));
 }
 
-DORVANQUIST_TEST_MAIN(TestAddSheetKeys)
-#include "tst_addsheetkeys.moc"
+DORVANQUIST_TEST_MAIN(TestAddSheetClosing)
+#include "tst_addsheetclosing.moc"

@@ -144,7 +144,7 @@ Fixture& fixture()
 void query(benchmark::State& state, const QString& id, qsizetype expected)
 {
     for (auto _ : state) {
-        const QList<RunningApplicationPtr> instances = fixture().workspace.runningApplications(id);
+        const QList<RunningApplicationPtr> instances = fixture().workspace.runningApplications(id, QString());
         if (instances.size() != expected) {
             state.SkipWithError("the query found another number of instances");
             break;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/RunningApplication.h"
+#include "platform/RunningApplicationsSnapshot.h"
 
 #include <QIcon>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The desktop's applications: finding one by its bundle identifier (on Linux the desktop file
@@ -31,7 +33,15 @@ public:
     // The icon of the application at the path; a generic application icon when it has none.
     virtual QIcon icon(const QString& path) const = 0;
 
-    // The running instances of the application registered under the bundle identifier, one per
-    // running copy of it, however many processes that copy has.
-    virtual QList<RunningApplicationPtr> runningApplications(const QString& bundleIdentifier) const = 0;
+    // A snapshot of the running applications as they are now.
+    virtual std::unique_ptr<RunningApplicationsSnapshot> runningApplicationsSnapshot() const = 0;
+
+    // The running instances of the application registered under the bundle identifier and of
+    // the application at the path, one per running copy, however many processes that copy has.
+    // A rule launches from the path when nothing is registered under its identifier, so its
+    // application is found either way.
+    QList<RunningApplicationPtr> runningApplications(const QString& bundleIdentifier, const QString& path) const
+    {
+        return runningApplicationsSnapshot()->runningApplications(bundleIdentifier, path);
+    }
 };

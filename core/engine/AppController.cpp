@@ -28,6 +28,7 @@ struct AppController::RuleDecision
     bool isConnected;
     QString presenceNoun; // "Device" or "Network"
     QString appBundleIdentifier;
+    QString appPath;
     QString appName;
     bool launchOnConnect;
     bool killOnDisconnect;
@@ -35,6 +36,34 @@ struct AppController::RuleDecision
     ShortcutConfiguration shortcuts;
     QString shortcutRuleName;
 };
+
+// Nothing a pass starts has finished before the pass ends, so one look at the running
+// applications, taken when the first rule asks, answers for every rule of the pass as a look of
+// its own would.
+class AppController::PassSnapshot
+{
+public:
+    explicit PassSnapshot(AppController& controller) : m_controller(controller) { m_controller.m_inPass = true; }
+    ~PassSnapshot()
+    {
+        m_controller.m_inPass = false;
+        m_controller.m_passSnapshot.reset();
+    }
+    PassSnapshot(const PassSnapshot&) = delete;
+    PassSnapshot& operator=(const PassSnapshot&) = delete;
+
+private:
+    AppController& m_controller;
+};
+
+const RunningApplicationsSnapshot& AppController::runningApplications()
+{
+    // A rule evaluated on its own, outside a pass, looks for itself.
+    if (!m_passSnapshot || !m_inPass) {
+        m_passSnapshot = m_workspace.runningApplicationsSnapshot();
+    }
+    return *m_passSnapshot;
+}
 
 AppController::AppController(Collaborators collaborators)
     : m_usbMonitor(collaborators.usbMonitor)
@@ -97,6 +126,7 @@ void AppController::evaluateAllBindings()
     }
     printLine(QStringLiteral("   📋 Active bindings: ") + QString::number(enabled.size()));
 
+    const PassSnapshot snapshot(*this);
     for (const DeviceAppBinding& rule : enabled) {
         const bool isConnected = std::any_of(devices.cbegin(), devices.cend(), [&rule](const USBDevice& device) {
             return deviceMatchesBinding(device, rule);
@@ -137,6 +167,7 @@ void AppController::evaluateAllWiFiBindings()
     printLine(QStringLiteral("   📶 Current SSID: '") + ssid.value_or(QStringLiteral("none")) + u'\'');
     printLine(QStringLiteral("   📋 Active WiFi bindings: ") + QString::number(enabled.size()));
 
+    const PassSnapshot snapshot(*this);
     for (const WiFiAppBinding& rule : enabled) {
         const bool isConnected = ssid && TextComparison::sameText(*ssid, rule.ssid);
         printLine(QStringLiteral("   🔗 Evaluating: '") + rule.ssid + u'\'' + QStringLiteral(" → ") + rule.appName);
@@ -153,6 +184,7 @@ void AppController::evaluateBinding(const DeviceAppBinding& rule, bool isConnect
     evaluateRule(RuleDecision{isConnected,
                               QStringLiteral("Device"),
                               rule.appBundleIdentifier,
+                              rule.appPath,
                               rule.appName,
                               rule.launchOnConnect,
                               rule.killOnDisconnect,
@@ -166,6 +198,7 @@ void AppController::evaluateWiFiBinding(const WiFiAppBinding& rule, bool isConne
     evaluateRule(RuleDecision{isConnected,
                               QStringLiteral("Network"),
                               rule.appBundleIdentifier,
+                              rule.appPath,
                               rule.appName,
                               rule.launchOnConnect,
                               rule.killOnDisconnect,
@@ -179,7 +212,7 @@ void AppController::evaluateRule(const RuleDecision& rule)
     const bool namesApp = !rule.appBundleIdentifier.isEmpty();
     bool running = false;
     if (namesApp) {
-        running = !m_workspace.runningApplications(rule.appBundleIdentifier).isEmpty();
+        running = !runningApplications().runningApplications(rule.appBundleIdentifier, rule.appPath).isEmpty();
         printLine(QStringLiteral("      App running: ") + boolText(running));
     } else {
         printLine(QStringLiteral("      No app configured (shortcuts only)"));

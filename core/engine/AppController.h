@@ -7,10 +7,12 @@
 #include "core/model/DeviceAppBinding.h"
 #include "core/model/USBDevice.h"
 #include "core/model/WiFiAppBinding.h"
+#include "platform/RunningApplicationsSnapshot.h"
 
 #include <QList>
 
 #include <functional>
+#include <memory>
 
 class MainQueue;
 class NotificationPosting;
@@ -78,7 +80,9 @@ public:
 
 private:
     struct RuleDecision;
+    class PassSnapshot;
     void evaluateRule(const RuleDecision& rule);
+    const RunningApplicationsSnapshot& runningApplications();
 
     USBMonitoring& m_usbMonitor;
     WiFiMonitoring& m_wifiMonitor;
@@ -88,4 +92,6 @@ private:
     ShortcutsManaging& m_shortcuts;
     MainQueue& m_queue;
     Launcher m_launcher;
+    bool m_inPass = false;
+    std::unique_ptr<RunningApplicationsSnapshot> m_passSnapshot;
 };

@@ -83,7 +83,8 @@ void Launcher::launch(const RuleContext& context)
 
 void Launcher::terminate(const RuleContext& context, bool force)
 {
-    const QList<RunningApplicationPtr> instances = m_workspace.runningApplications(context.appBundleIdentifier);
+    const QList<RunningApplicationPtr> instances =
+        m_workspace.runningApplications(context.appBundleIdentifier, context.appPath);
     if (instances.isEmpty()) {
         printLine(QStringLiteral("      ℹ️ ") + context.appName + QStringLiteral(" is not running"));
         return;

@@ -2,20 +2,13 @@
 
 #include "platform/linux/DesktopEntryWorkspace.h"
 
-#include "platform/linux/ProcRunningApplication.h"
-#include "platform/linux/ProcessTable.h"
+#include "platform/linux/ProcRunningApplicationsSnapshot.h"
 #include "platform/linux/ThemeIconEngine.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-
-#include <cctype>
-#include <climits>
-#include <cstdlib>
-#include <set>
-#include <string>
 
 namespace {
 
@@ -32,36 +25,6 @@ GDesktopAppInfo* entryOfId(const QString& bundleIdentifier)
 GDesktopAppInfo* entryAt(const QString& path)
 {
     return g_desktop_app_info_new_from_filename(QFile::encodeName(path).constData());
-}
-
-// A shell, interpreter or launcher runs many programs besides this entry's, so a process running
-// it is no sign of the application: taking it for one would quit the user's unrelated shells or
-// scripts. Versioned names ("python3.11") count by their stem.
-bool isGenericRunner(const std::string& canonicalPath)
-{
-    static const std::set<std::string> runners{
-        "bash", "busybox", "csh",  "dash",  "env",    "fish", "flatpak", "gjs",      "java",   "ksh",
-        "lua",  "mksh",    "mono", "node",  "nodejs", "perl", "php",     "pkexec",   "python", "ruby",
-        "sh",   "snap",    "sudo", "tclsh", "tcsh",   "wine", "wish",    "xdg-open", "zsh",
-    };
-    std::string name = canonicalPath.substr(canonicalPath.rfind('/') + 1);
-    while (!name.empty() && (std::isdigit(static_cast<unsigned char>(name.back())) || name.back() == '.')) {
-        name.pop_back();
-    }
-    return runners.count(name) > 0;
-}
-
-// As the kernel names a process's executable: found through PATH, links resolved.
-void addProgram(std::vector<std::string>& programs, const char* program)
-{
-    if (!program || !*program) {
-        return;
-    }
-    g_autofree gchar* found = g_find_program_in_path(program);
-    char canonical[PATH_MAX];
-    if (found && ::realpath(found, canonical) && !isGenericRunner(canonical)) {
-        programs.emplace_back(canonical);
-    }
 }
 
 QIcon iconOfEntry(GDesktopAppInfo* entry)
@@ -144,23 +107,7 @@ QIcon DesktopEntryWorkspace::icon(const QString& path) const
     return iconOfEntry(entry);
 }
 
-QList<RunningApplicationPtr> DesktopEntryWorkspace::runningApplications(const QString& bundleIdentifier) const
+std::unique_ptr<RunningApplicationsSnapshot> DesktopEntryWorkspace::runningApplicationsSnapshot() const
 {
-    if (bundleIdentifier.isEmpty()) {
-        return {};
-    }
-    ProcessTable::Criteria criteria;
-    criteria.applicationId = bundleIdentifier.toStdString();
-    if (g_autoptr(GDesktopAppInfo) entry = entryOfId(bundleIdentifier)) {
-        criteria.desktopFile = g_desktop_app_info_get_filename(entry);
-        g_autofree gchar* tryExec = g_desktop_app_info_get_string(entry, "TryExec");
-        addProgram(criteria.programs, tryExec);
-        addProgram(criteria.programs, g_app_info_get_executable(G_APP_INFO(entry)));
-    }
-    QList<RunningApplicationPtr> instances;
-    for (const ProcessTable::Stat& process : ProcessTable::instances(criteria)) {
-        instances.append(
-            std::make_shared<ProcRunningApplication>(process.pid, process.startTime, bundleIdentifier, m_bus));
-    }
-    return instances;
+    return std::make_unique<ProcRunningApplicationsSnapshot>(m_bus);
 }

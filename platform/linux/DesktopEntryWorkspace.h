@@ -23,9 +23,8 @@ public:
     void openApplication(const QString& path, OpenCompletion completion) override;
     // Safe on any thread: a theme icon is looked up only when it is drawn.
     QIcon icon(const QString& path) const override;
-    // The current user's processes in an app unit of the id, launched from the entry, or running
-    // the entry's TryExec or Exec program.
-    QList<RunningApplicationPtr> runningApplications(const QString& bundleIdentifier) const override;
+    // The current user's processes, read from /proc once for the snapshot.
+    std::unique_ptr<RunningApplicationsSnapshot> runningApplicationsSnapshot() const override;
 
 private:
     std::optional<QString> launchDesktopEntry(const QString& path) const;

@@ -1,6 +1,6 @@
 #include "tests/usb/UmockdevBed.h"
 
-#include "platform/linux/ProcessTable.h"
+#include "platform/linux/ProcessSnapshot.h"
 #include "tests/e2e/ProgramRun.h"
 #include "tests/notifications/NotificationDaemonFixture.h"
 #include "tests/support/TestEnvironment.h"
@@ -118,10 +118,10 @@ struct MainRoad
         program.reset();
         // The applications belong to init once launched; any left running are ended here, also
         // those that never announced themselves.
-        ProcessTable::Criteria criteria;
+        ProcessSnapshot::Criteria criteria;
         criteria.programs = {canonical(QStringLiteral(DORVANQUIST_E2E_DEVICE_APP)).toStdString(),
                              canonical(QStringLiteral(DORVANQUIST_E2E_NETWORK_APP)).toStdString()};
-        for (const ProcessTable::Stat& process : ProcessTable::instances(criteria)) {
+        for (const ProcessTable::Stat& process : ProcessSnapshot().instances(criteria)) {
             ::kill(process.pid, SIGKILL);
         }
     }

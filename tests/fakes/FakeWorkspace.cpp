@@ -54,11 +54,36 @@ QIcon FakeWorkspace::icon(const QString&) const
     return {};
 }
 
-QList<RunningApplicationPtr> FakeWorkspace::runningApplications(const QString& bundleIdentifier) const
+class FakeWorkspace::Snapshot final : public RunningApplicationsSnapshot
 {
-    runningQueries.append(bundleIdentifier);
+public:
+    explicit Snapshot(const FakeWorkspace& workspace) : m_workspace(workspace) { }
+
+    QList<RunningApplicationPtr> runningApplications(const QString& bundleIdentifier,
+                                                     const QString& path) const override
+    {
+        m_workspace.runningQueries.append(bundleIdentifier);
+        QList<RunningApplicationPtr> instances = m_workspace.instancesOf(bundleIdentifier);
+        if (!path.isEmpty() && path != bundleIdentifier) {
+            instances += m_workspace.instancesOf(path);
+        }
+        return instances;
+    }
+
+private:
+    const FakeWorkspace& m_workspace;
+};
+
+std::unique_ptr<RunningApplicationsSnapshot> FakeWorkspace::runningApplicationsSnapshot() const
+{
+    ++snapshotsTaken;
+    return std::make_unique<Snapshot>(*this);
+}
+
+QList<RunningApplicationPtr> FakeWorkspace::instancesOf(const QString& bundleIdentifierOrPath) const
+{
     QList<RunningApplicationPtr> instances;
-    for (const auto& instance : m_running.value(bundleIdentifier)) {
+    for (const auto& instance : m_running.value(bundleIdentifierOrPath)) {
         if (!instance->isTerminated()) {
             instances.append(instance);
         }
@@ -81,9 +106,9 @@ void FakeWorkspace::neverAnswer(const QString& path)
     m_silentPaths.append(path);
 }
 
-std::shared_ptr<FakeRunningApplication> FakeWorkspace::run(const QString& bundleIdentifier, qint32 pid)
+std::shared_ptr<FakeRunningApplication> FakeWorkspace::run(const QString& bundleIdentifierOrPath, qint32 pid)
 {
     auto instance = std::make_shared<FakeRunningApplication>(pid);
-    m_running[bundleIdentifier].append(instance);
+    m_running[bundleIdentifierOrPath].append(instance);
     return instance;
 }

@@ -12,10 +12,7 @@ class MainQueue;
 class FakeRunningApplication final : public RunningApplication
 {
 public:
-    explicit FakeRunningApplication(qint32 pid)
-        : m_pid(pid)
-    {
-    }
+    explicit FakeRunningApplication(qint32 pid) : m_pid(pid) { }
 
     qint32 processIdentifier() const override { return m_pid; }
     bool terminate() override;
@@ -52,20 +49,28 @@ public:
     std::optional<QString> urlForApplication(const QString& bundleIdentifier) const override;
     void openApplication(const QString& path, OpenCompletion completion) override;
     QIcon icon(const QString& path) const override;
-    QList<RunningApplicationPtr> runningApplications(const QString& bundleIdentifier) const override;
+    // Answers from the instances as they are when asked, noting each question.
+    std::unique_ptr<RunningApplicationsSnapshot> runningApplicationsSnapshot() const override;
 
     void install(const QString& bundleIdentifier, const QString& path);
     // A launch of this path answers with the error text.
     void failOpening(const QString& path, const QString& error);
     // A launch of this path never answers.
     void neverAnswer(const QString& path);
-    // Adds a running instance of the application.
-    std::shared_ptr<FakeRunningApplication> run(const QString& bundleIdentifier, qint32 pid);
+    // Adds a running instance of the application registered under the identifier, or of the
+    // one at the path.
+    std::shared_ptr<FakeRunningApplication> run(const QString& bundleIdentifierOrPath, qint32 pid);
 
     QStringList openedPaths;
+    // The identifier of each question about running instances.
     mutable QStringList runningQueries;
+    mutable int snapshotsTaken = 0;
 
 private:
+    class Snapshot;
+
+    QList<RunningApplicationPtr> instancesOf(const QString& bundleIdentifierOrPath) const;
+
     MainQueue& m_queue;
     QHash<QString, QString> m_installed;
     QHash<QString, QString> m_openErrors;

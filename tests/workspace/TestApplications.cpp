@@ -49,6 +49,11 @@ QString TestApplications::forkingApp()
     return QStringLiteral(DORVANQUIST_FORKING_APP);
 }
 
+QString TestApplications::detachingApp()
+{
+    return QStringLiteral(DORVANQUIST_DETACHING_APP);
+}
+
 QString TestApplications::quitActionApp()
 {
     return QStringLiteral(DORVANQUIST_QUIT_ACTION_APP);

@@ -27,6 +27,8 @@ public:
     static QString stubbornApp();
     // Runs as three processes.
     static QString forkingApp();
+    // Opens the program given as argument as a process of its own that init adopts.
+    static QString detachingApp();
     // Quits through its D-Bus action, given its bus name as argument.
     static QString quitActionApp();
     // Executes its arguments.

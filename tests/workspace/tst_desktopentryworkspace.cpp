@@ -133,7 +133,7 @@ void TestDesktopEntryWorkspace::openingAnEntryLaunchesItThroughGio()
     ManualMainQueue queue;
     DesktopEntryWorkspace workspace(queue, m_bus->connection());
     const QString id = QStringLiteral("org.dorvanquist.Launched");
-    QVERIFY(workspace.runningApplications(id).isEmpty());
+    QVERIFY(workspace.runningApplications(id, QString()).isEmpty());
     const std::optional<QString> path = workspace.urlForApplication(id);
     QVERIFY(path);
 
@@ -156,7 +156,7 @@ void TestDesktopEntryWorkspace::openingAnEntryLaunchesItThroughGio()
     // GIO hands the application to init instead of keeping it as the test's child.
     QVERIFY(stat->parentPid != QCoreApplication::applicationPid());
 
-    const QList<RunningApplicationPtr> instances = workspace.runningApplications(id);
+    const QList<RunningApplicationPtr> instances = workspace.runningApplications(id, QString());
     QCOMPARE(instances.size(), 1);
     QCOMPARE(instances.constFirst()->processIdentifier(), pids.constFirst());
 }

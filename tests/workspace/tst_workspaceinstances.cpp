@@ -117,7 +117,7 @@ QList<qint32> TestWorkspaceInstances::launch(const QString& id)
 
 RunningApplicationPtr TestWorkspaceInstances::onlyInstance(const QString& id)
 {
-    const QList<RunningApplicationPtr> instances = m_workspace->runningApplications(id);
+    const QList<RunningApplicationPtr> instances = m_workspace->runningApplications(id, QString());
     return instances.size() == 1 ? instances.constFirst() : nullptr;
 }
 
@@ -142,7 +142,7 @@ void TestWorkspaceInstances::foundByTheEntrysProgram_data()
 void TestWorkspaceInstances::foundByTheEntrysProgram()
 {
     QFETCH(QString, id);
-    QVERIFY(m_workspace->runningApplications(id).isEmpty());
+    QVERIFY(m_workspace->runningApplications(id, QString()).isEmpty());
 
     const QString ready = m_apps->expectReady();
     const QProcess& child = m_apps->startChild(TestApplications::terminatingApp());
@@ -174,7 +174,7 @@ void TestWorkspaceInstances::shellOfAnEntryIsNotTakenForTheApplication()
     QProcess unrelated;
     unrelated.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("read line")});
     QVERIFY(unrelated.waitForStarted());
-    QVERIFY(m_workspace->runningApplications(QStringLiteral("org.dorvanquist.ShellScript")).isEmpty());
+    QVERIFY(m_workspace->runningApplications(QStringLiteral("org.dorvanquist.ShellScript"), QString()).isEmpty());
     unrelated.closeWriteChannel();
     QVERIFY(unrelated.waitForFinished(waitMs));
 }
@@ -188,7 +188,7 @@ void TestWorkspaceInstances::terminateEndsAnApplicationThatQuitsOnSigterm()
 
     QVERIFY(instance->terminate());
     QTRY_VERIFY_WITH_TIMEOUT(instance->isTerminated(), waitMs);
-    QVERIFY(m_workspace->runningApplications(id).isEmpty());
+    QVERIFY(m_workspace->runningApplications(id, QString()).isEmpty());
 }
 
 void TestWorkspaceInstances::ignoredSigtermIsDeliveredAndForceTerminateEndsIt()
@@ -202,11 +202,11 @@ void TestWorkspaceInstances::ignoredSigtermIsDeliveredAndForceTerminateEndsIt()
     QVERIFY(instance->terminate());
     QTRY_COMPARE_WITH_TIMEOUT(TestApplications::recordOf(record), signalNoted, waitMs);
     QVERIFY(!instance->isTerminated());
-    QCOMPARE(m_workspace->runningApplications(id).size(), 1);
+    QCOMPARE(m_workspace->runningApplications(id, QString()).size(), 1);
 
     QVERIFY(instance->forceTerminate());
     QTRY_VERIFY_WITH_TIMEOUT(instance->isTerminated(), waitMs);
-    QVERIFY(m_workspace->runningApplications(id).isEmpty());
+    QVERIFY(m_workspace->runningApplications(id, QString()).isEmpty());
 }
 
 void TestWorkspaceInstances::endedProcessRefusesRequests()
@@ -305,7 +305,7 @@ void TestWorkspaceInstances::quitActionGoesOnlyToTheCopyOwningTheName()
     const QList<qint32> other = launch(quitApp);
     QCOMPARE(other.size(), 1);
 
-    const QList<RunningApplicationPtr> instances = m_workspace->runningApplications(quitApp);
+    const QList<RunningApplicationPtr> instances = m_workspace->runningApplications(quitApp, QString());
     QCOMPARE(instances.size(), 2);
     const auto second = std::find_if(instances.begin(), instances.end(), [&](const RunningApplicationPtr& instance) {
         return instance->processIdentifier() == other.constFirst();

@@ -1,6 +1,7 @@
 // One query for an application's running instances while 500 more processes of the user run,
-// against the floor of one walk of /proc that reads every process's stat file; and a USB pass
-// over 100 enabled rules, each naming a different installed application.
+// against the floor of one bare walk of /proc that reads every process's stat file; and a USB
+// pass over 100 enabled rules, each naming a different installed application, against the same
+// floor.
 
 #include "core/engine/AppController.h"
 #include "core/engine/NotificationPosting.h"
@@ -256,6 +257,10 @@ int main(int argc, char** argv)
         std::printf("query / walk: not running %.2f, running %.2f\n", idle / walk, running / walk);
     }
     std::printf("USB pass over %d rules: %.1f ms (%.2f ms a rule)\n", passRules, pass, pass / passRules);
+    if (walk > 0) {
+        // The pass looks at /proc once for all its rules: at most 3 times the bare walk.
+        std::printf("USB pass / walk: %.2f\n", pass / walk);
+    }
     benchmark::Shutdown();
     endChildren();
     return 0;

@@ -44,6 +44,8 @@ private Q_SLOTS:
     void wifiPassWithoutNetworkQuitsRunningApplications_data();
     void wifiPassWithoutNetworkQuitsRunningApplications();
     void twoRulesForOneApplicationAreDecidedIndependently();
+    void passLooksAtTheRunningApplicationsOnce_data();
+    void passLooksAtTheRunningApplicationsOnce();
     void stateIsReadOncePerPass();
 };
 
@@ -409,6 +411,62 @@ void TestEvaluation::twoRulesForOneApplicationAreDecidedIndependently()
     QCOMPARE(console.lines().count(QStringLiteral("      🚀 Action: LAUNCH Editor")), 2);
     QCOMPARE(engine.workspace.runningQueries, QStringList({editor, editor}));
     QCOMPARE(engine.workspace.openedPaths.size(), 2);
+}
+
+void TestEvaluation::passLooksAtTheRunningApplicationsOnce_data()
+{
+    QTest::addColumn<bool>("wifi");
+    QTest::addRow("USB") << false;
+    QTest::addRow("Wi-Fi") << true;
+}
+
+// Each rule still asks about its own application, by its id and by its path, but all of them
+// from one look at the running applications.
+void TestEvaluation::passLooksAtTheRunningApplicationsOnce()
+{
+    QFETCH(bool, wifi);
+    EngineFixture engine;
+    const QString editor = QStringLiteral("org.gnome.TextEditor");
+    const QString browsed = QStringLiteral("org.example.Browsed");
+    const QString browsedPath = QStringLiteral("/home/u/Downloads/org.example.Browsed.desktop");
+    const QString idle = QStringLiteral("org.example.Idle");
+    engine.workspace.run(editor, 10);
+    engine.workspace.run(browsedPath, 11);
+    const QStringList ids{editor, browsed, idle, QString()};
+    for (const QString& id : ids) {
+        DeviceAppBinding usb = EngineFixture::usbRule(0x0FD9, 0x0060, QStringLiteral("Deck"), id, id);
+        WiFiAppBinding net = EngineFixture::wifiRule(QStringLiteral("Home"), id, id);
+        if (id == browsed) {
+            usb.appPath = net.appPath = browsedPath;
+        }
+        engine.usbState.bindings.append(usb);
+        engine.wifiState.bindings.append(net);
+    }
+    engine.usbMonitor.devices = {EngineFixture::device(0x0FD9, 0x0060, QStringLiteral("Deck"))};
+    engine.wifiMonitor.joinNetwork(QStringLiteral("Home"));
+
+    ConsoleCapture console;
+    if (wifi) {
+        engine.controller->evaluateAllWiFiBindings();
+    } else {
+        engine.controller->evaluateAllBindings();
+    }
+
+    QCOMPARE(engine.workspace.snapshotsTaken, 1);
+    QCOMPARE(engine.workspace.runningQueries, ids.first(3));
+    QCOMPARE(console.lines().filter(QStringLiteral("App running: ")),
+             QStringList({QStringLiteral("      App running: true"),
+                          QStringLiteral("      App running: true"),
+                          QStringLiteral("      App running: false")}));
+    QCOMPARE(console.lines().count(QStringLiteral("      ⏭️ Action: SKIP (already running)")), 2);
+
+    // The next pass looks again.
+    if (wifi) {
+        engine.controller->evaluateAllWiFiBindings();
+    } else {
+        engine.controller->evaluateAllBindings();
+    }
+    QCOMPARE(engine.workspace.snapshotsTaken, 2);
 }
 
 void TestEvaluation::stateIsReadOncePerPass()

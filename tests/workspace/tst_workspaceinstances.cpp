@@ -37,6 +37,7 @@ private Q_SLOTS:
     void foundByTheEntrysProgram_data();
     void foundByTheEntrysProgram();
     void applicationOfThreeProcessesIsOneInstance();
+    void snapshotAnswersAsQueriesAtItsMomentDo();
     void shellOfAnEntryIsNotTakenForTheApplication();
     void terminateEndsAnApplicationThatQuitsOnSigterm();
     void ignoredSigtermIsDeliveredAndForceTerminateEndsIt();
@@ -165,6 +166,35 @@ void TestWorkspaceInstances::applicationOfThreeProcessesIsOneInstance()
     const RunningApplicationPtr instance = onlyInstance(QStringLiteral("org.dorvanquist.Forking"));
     QVERIFY(instance);
     QCOMPARE(instance->processIdentifier(), pids.constFirst());
+}
+
+void TestWorkspaceInstances::snapshotAnswersAsQueriesAtItsMomentDo()
+{
+    QCOMPARE(launch(QStringLiteral("org.dorvanquist.Forking")).size(), 3);
+    QCOMPARE(launch(QStringLiteral("org.dorvanquist.Stubborn")).size(), 1);
+    const QStringList ids{QStringLiteral("org.dorvanquist.Forking"),
+                          QStringLiteral("org.dorvanquist.Stubborn"),
+                          QStringLiteral("org.dorvanquist.ByExec"),
+                          QStringLiteral("org.dorvanquist.Absent")};
+    const auto pidsOf = [](const QList<RunningApplicationPtr>& instances) {
+        QList<qint32> pids;
+        for (const RunningApplicationPtr& instance : instances) {
+            pids.append(instance->processIdentifier());
+        }
+        return pids;
+    };
+
+    const std::unique_ptr<RunningApplicationsSnapshot> snapshot = m_workspace->runningApplicationsSnapshot();
+    for (const QString& id : ids) {
+        QCOMPARE(pidsOf(snapshot->runningApplications(id, QString())),
+                 pidsOf(m_workspace->runningApplications(id, QString())));
+    }
+    QCOMPARE(snapshot->runningApplications(ids.at(1), QString()).size(), 1);
+
+    // What starts after the snapshot is not in it.
+    QCOMPARE(launch(QStringLiteral("org.dorvanquist.Stubborn")).size(), 1);
+    QCOMPARE(snapshot->runningApplications(ids.at(1), QString()).size(), 1);
+    QCOMPARE(m_workspace->runningApplications(ids.at(1), QString()).size(), 2);
 }
 
 // An entry whose program is a shell must not claim every process of that shell: quitting the

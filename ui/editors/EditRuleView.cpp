@@ -21,6 +21,7 @@ EditRuleView::EditRuleView(const ViewEnvironment& environment, const DeviceAppBi
         environment,
         behaviorOf(binding),
         binding.appBundleIdentifier,
+        binding.appPath,
         binding.appName,
         TriggerTexts{
             tr("Edit Rule"),

@@ -18,6 +18,7 @@ EditWiFiRuleView::EditWiFiRuleView(const ViewEnvironment& environment, const WiF
         environment,
         behaviorOf(binding),
         binding.appBundleIdentifier,
+        binding.appPath,
         binding.appName,
         TriggerTexts{
             tr("Edit WiFi Rule"),

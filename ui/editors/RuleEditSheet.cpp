@@ -54,12 +54,14 @@ QVBoxLayout* stackOf(QWidget* widget, int spacing)
 RuleEditSheet::RuleEditSheet(const ViewEnvironment& environment,
                              const Behavior& stored,
                              QString appBundleIdentifier,
+                             QString appPath,
                              QString appName,
                              TriggerTexts texts,
                              QWidget* parent)
     : QDialog(parent)
     , m_environment(environment)
     , m_appBundleIdentifier(std::move(appBundleIdentifier))
+    , m_appPath(std::move(appPath))
     , m_appName(std::move(appName))
     , m_texts(std::move(texts))
     , m_forceQuitTimeout(stored.forceQuitTimeout)
@@ -345,7 +347,7 @@ bool RuleEditSheet::isApplicationRunning() const
 {
     // A rule without an application has nothing that could be running.
     return !m_appBundleIdentifier.isEmpty()
-        && !m_environment.workspace.runningApplications(m_appBundleIdentifier).isEmpty();
+        && !m_environment.workspace.runningApplications(m_appBundleIdentifier, m_appPath).isEmpty();
 }
 
 void RuleEditSheet::refresh()

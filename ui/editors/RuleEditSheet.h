@@ -99,6 +99,7 @@ protected:
     RuleEditSheet(const ViewEnvironment& environment,
                   const Behavior& stored,
                   QString appBundleIdentifier,
+                  QString appPath,
                   QString appName,
                   TriggerTexts texts,
                   QWidget* parent);
@@ -140,6 +141,7 @@ private:
 
     ViewEnvironment m_environment;
     QString m_appBundleIdentifier;
+    QString m_appPath;
     QString m_appName;
     TriggerTexts m_texts;
     double m_forceQuitTimeout;

@@ -18,6 +18,7 @@
 #include "platform/linux/GioDesktopEntryReader.h"
 #include "platform/linux/LogindSystemEvents.h"
 #include "platform/linux/NetworkManagerWifiClient.h"
+#include "platform/linux/PosixSpawnChildProcesses.h"
 #include "platform/linux/QSettingsUserDefaults.h"
 #include "platform/linux/QtApplication.h"
 #include "platform/linux/QtMainQueue.h"
@@ -68,6 +69,12 @@ Workspace& SharedInstances::workspace()
     return workspace;
 }
 
+ChildProcesses& SharedInstances::childProcesses()
+{
+    static PosixSpawnChildProcesses processes(MainQueue::shared());
+    return processes;
+}
+
 SystemEvents& SharedInstances::systemEvents()
 {
     static LogindSystemEvents events(QDBusConnection::systemBus());
@@ -84,7 +91,8 @@ NotificationService& NotificationService::shared()
 
 ShortcutsManager& ShortcutsManager::shared()
 {
-    static ShortcutsManager manager(ShortcutsManager::shippedToolPath(), MainQueue::shared());
+    static ShortcutsManager manager(
+        ShortcutsManager::shippedToolPath(), SharedInstances::childProcesses(), MainQueue::shared());
     return manager;
 }
 
@@ -131,6 +139,7 @@ AppController& AppController::shared()
         ShortcutsManager::shared(),
         NotificationService::shared(),
         MainQueue::shared(),
+        SharedInstances::childProcesses(),
     });
     return controller;
 }

@@ -2,6 +2,7 @@
 
 #include "ui/editors/ViewEnvironment.h"
 
+class ChildProcesses;
 class LoginItemService;
 class SystemEvents;
 class Workspace;
@@ -10,6 +11,7 @@ class Workspace;
 namespace SharedInstances {
 
 Workspace& workspace();
+ChildProcesses& childProcesses();
 SystemEvents& systemEvents();
 // Launch at login: the desktop's autostart entry of this very program.
 LoginItemService& loginItem();

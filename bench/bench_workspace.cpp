@@ -9,6 +9,7 @@
 #include "core/monitors/USBMonitoring.h"
 #include "core/monitors/WiFiMonitoring.h"
 #include "platform/linux/DesktopEntryWorkspace.h"
+#include "platform/linux/PosixSpawnChildProcesses.h"
 #include "platform/linux/QtMainQueue.h"
 
 #include "bench/BenchReporter.h"
@@ -122,6 +123,7 @@ struct Fixture
 {
     QtMainQueue queue;
     DesktopEntryWorkspace workspace{queue, QDBusConnection(QString())};
+    PosixSpawnChildProcesses processes{queue};
     Quiet quiet;
     RuleState<DeviceAppBinding> rules = passRules100();
     AppController controller{AppController::Collaborators{
@@ -133,6 +135,7 @@ struct Fixture
         quiet,
         quiet,
         queue,
+        processes,
     }};
 };
 

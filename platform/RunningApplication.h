@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 
 // One running instance of an application. The instance stays the same process for its whole
@@ -10,13 +11,17 @@
 class RunningApplication
 {
 public:
+    // True when the request was delivered, which says nothing about whether it will quit.
+    using Answer = std::function<void(bool delivered)>;
+
     virtual ~RunningApplication() = default;
 
     // The process id of the instance.
     virtual qint32 processIdentifier() const = 0;
-    // Asks the instance to quit, letting it save or ask about unsaved work. True when the
-    // request was delivered, which says nothing about whether it will quit.
-    virtual bool terminate() = 0;
+    // Asks the instance to quit, letting it save or ask about unsaved work. The request may go
+    // through the application itself, so the answer comes once, on the main thread, possibly
+    // after the call has returned; the caller is never held while the application is asked.
+    virtual void terminate(Answer answer) = 0;
     // Forces the instance to quit. True when the request was delivered.
     virtual bool forceTerminate() = 0;
     // Whether the instance has ended.

@@ -73,10 +73,12 @@ AppController::AppController(Collaborators collaborators)
     , m_workspace(collaborators.workspace)
     , m_shortcuts(collaborators.shortcuts)
     , m_queue(collaborators.queue)
-    , m_launcher(collaborators.workspace, collaborators.notifications, collaborators.queue,
+    , m_launcher(collaborators.workspace,
+                 collaborators.notifications,
+                 collaborators.queue,
+                 collaborators.processes,
                  std::move(collaborators.killToolPath))
-{
-}
+{ }
 
 bool AppController::deviceMatchesBinding(const USBDevice& device, const DeviceAppBinding& rule)
 {
@@ -115,7 +117,9 @@ void AppController::evaluateAllBindings()
         return;
     }
     QList<DeviceAppBinding> enabled;
-    std::copy_if(state.bindings.cbegin(), state.bindings.cend(), std::back_inserter(enabled),
+    std::copy_if(state.bindings.cbegin(),
+                 state.bindings.cend(),
+                 std::back_inserter(enabled),
                  [](const DeviceAppBinding& rule) { return rule.isEnabled; });
 
     const QList<USBDevice> devices = m_usbMonitor.connectedDevices();
@@ -153,7 +157,9 @@ void AppController::evaluateAllWiFiBindings()
         return;
     }
     QList<WiFiAppBinding> enabled;
-    std::copy_if(state.bindings.cbegin(), state.bindings.cend(), std::back_inserter(enabled),
+    std::copy_if(state.bindings.cbegin(),
+                 state.bindings.cend(),
+                 std::back_inserter(enabled),
                  [](const WiFiAppBinding& rule) { return rule.isEnabled; });
 
     // Read live from the interface, never from the last network notification.
@@ -240,7 +246,9 @@ void AppController::evaluateRule(const RuleDecision& rule)
 
     if (!rule.shortcuts.shortcutsOnConnect.isEmpty() || !rule.shortcuts.shortcutsOnDisconnect.isEmpty()) {
         // Started after the pass; the pass never waits for the shortcuts.
-        m_queue.async([&shortcuts = m_shortcuts, configuration = rule.shortcuts, isConnected = rule.isConnected,
+        m_queue.async([&shortcuts = m_shortcuts,
+                       configuration = rule.shortcuts,
+                       isConnected = rule.isConnected,
                        name = rule.shortcutRuleName] { shortcuts.runRuleShortcuts(configuration, isConnected, name); });
     }
 }

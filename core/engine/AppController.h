@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class ChildProcesses;
 class MainQueue;
 class NotificationPosting;
 class ShortcutsManaging;
@@ -49,6 +50,7 @@ public:
         ShortcutsManaging& shortcuts;
         NotificationPosting& notifications;
         MainQueue& queue;
+        ChildProcesses& processes;
         QString killToolPath = Launcher::defaultKillToolPath;
     };
 

@@ -3,11 +3,10 @@
 #include "core/engine/NotificationPosting.h"
 #include "core/support/Console.h"
 #include "core/support/DecimalText.h"
-#include "platform/MainQueue.h"
+#include "platform/ChildProcesses.h"
 #include "platform/Workspace.h"
 
 #include <QFileInfo>
-#include <QProcess>
 
 using Console::printLine;
 
@@ -24,13 +23,17 @@ QString boolText(bool value)
 
 } // namespace
 
-Launcher::Launcher(Workspace& workspace, NotificationPosting& notifications, MainQueue& queue, QString killToolPath)
+Launcher::Launcher(Workspace& workspace,
+                   NotificationPosting& notifications,
+                   MainQueue& queue,
+                   ChildProcesses& processes,
+                   QString killToolPath)
     : m_workspace(workspace)
     , m_notifications(notifications)
     , m_queue(queue)
+    , m_processes(processes)
     , m_killToolPath(std::move(killToolPath))
-{
-}
+{ }
 
 void Launcher::launch(const RuleContext& context)
 {
@@ -45,14 +48,17 @@ void Launcher::launch(const RuleContext& context)
                 return;
             }
             if (error) {
-                printLine(QStringLiteral("      ❌ Failed to launch ") + context.appName + QStringLiteral(": ") + *error);
+                printLine(QStringLiteral("      ❌ Failed to launch ") + context.appName + QStringLiteral(": ")
+                          + *error);
                 m_notifications.post(launchFailedTitle,
-                                     QStringLiteral("Could not start ") + context.appName + QStringLiteral(": ") + *error,
+                                     QStringLiteral("Could not start ") + context.appName + QStringLiteral(": ")
+                                         + *error,
                                      true);
                 return;
             }
             printLine(QStringLiteral("      ✅ Successfully launched ") + context.appName);
-            m_notifications.post(startedTitle, context.appName + QStringLiteral(" was launched ") + context.startReason, false);
+            m_notifications.post(
+                startedTitle, context.appName + QStringLiteral(" was launched ") + context.startReason, false);
         });
         return;
     }
@@ -77,44 +83,64 @@ void Launcher::launch(const RuleContext& context)
             return;
         }
         printLine(QStringLiteral("      ✅ Successfully launched ") + context.appName + QStringLiteral(" from path"));
-        m_notifications.post(startedTitle, context.appName + QStringLiteral(" was launched ") + context.startReason, false);
+        m_notifications.post(
+            startedTitle, context.appName + QStringLiteral(" was launched ") + context.startReason, false);
     });
 }
 
 void Launcher::terminate(const RuleContext& context, bool force)
 {
-    const QList<RunningApplicationPtr> instances =
-        m_workspace.runningApplications(context.appBundleIdentifier, context.appPath);
+    const Instances instances = m_workspace.runningApplications(context.appBundleIdentifier, context.appPath);
     if (instances.isEmpty()) {
         printLine(QStringLiteral("      ℹ️ ") + context.appName + QStringLiteral(" is not running"));
         return;
     }
     printLine(QStringLiteral("      Found ") + QString::number(instances.size()) + QStringLiteral(" instance(s) of ")
               + context.appName);
-    for (const RunningApplicationPtr& instance : instances) {
-        handleInstance(context, instance, force);
-    }
+    handleFrom(context, instances, 0, force);
 }
 
-void Launcher::handleInstance(const RuleContext& context, const RunningApplicationPtr& instance, bool force)
+void Launcher::handleFrom(const RuleContext& context, const Instances& instances, qsizetype index, bool force)
 {
-    const QString pid = QString::number(instance->processIdentifier());
-    bool delivered = false;
-    QString methodWord;
-    if (force) {
-        printLine(QStringLiteral("      ⚠️ FORCE TERMINATING ") + context.appName + QStringLiteral(" (PID: ") + pid + u')');
-        delivered = instance->forceTerminate();
-        methodWord = QStringLiteral("force quit");
-    } else {
-        printLine(QStringLiteral("      🛑 Gracefully terminating ") + context.appName + QStringLiteral(" (PID: ") + pid
-                  + u')');
-        delivered = instance->terminate();
-        methodWord = QStringLiteral("quit");
+    if (index == instances.size()) {
+        return;
     }
+    const RunningApplicationPtr& instance = instances.at(index);
+    std::weak_ptr<char> alive = m_lifetime;
+    MainQueue::Job next = [this, alive, context, instances, index, force] {
+        if (!alive.expired()) {
+            handleFrom(context, instances, index + 1, force);
+        }
+    };
+    const QString pid = QString::number(instance->processIdentifier());
+    if (force) {
+        printLine(QStringLiteral("      ⚠️ FORCE TERMINATING ") + context.appName + QStringLiteral(" (PID: ") + pid
+                  + u')');
+        handleAnswer(context, instance, true, instance->forceTerminate(), std::move(next));
+        return;
+    }
+    printLine(QStringLiteral("      🛑 Gracefully terminating ") + context.appName + QStringLiteral(" (PID: ") + pid
+              + u')');
+    instance->terminate([this, alive, context, instance, next = std::move(next)](bool delivered) mutable {
+        if (alive.expired()) {
+            return;
+        }
+        m_queue.async([this, alive, context, instance, delivered, next = std::move(next)]() mutable {
+            if (!alive.expired()) {
+                handleAnswer(context, instance, false, delivered, std::move(next));
+            }
+        });
+    });
+}
 
+void Launcher::handleAnswer(
+    const RuleContext& context, const RunningApplicationPtr& instance, bool force, bool delivered, MainQueue::Job next)
+{
     if (delivered) {
-        printLine(QStringLiteral("      ✅ Terminated ") + context.appName + QStringLiteral(" via ") + methodWord);
-        m_notifications.post(stoppedTitle, context.appName + QStringLiteral(" was quit ") + context.stopReason, false);
+        printLine(QStringLiteral("      ✅ Terminated ") + context.appName + QStringLiteral(" via ")
+                  + (force ? QStringLiteral("force quit") : QStringLiteral("quit")));
+        postStopped(context);
+        next();
         return;
     }
 
@@ -127,19 +153,27 @@ void Launcher::handleInstance(const RuleContext& context, const RunningApplicati
                                      + QStringLiteral(" could not be quit gracefully. Enable 'Force Quit' in the rule "
                                                       "settings to allow forced termination."),
                                  true);
-            return;
+        } else {
+            printLine(QStringLiteral("      ⚡️ Force quit allowed, scheduling aggressive termination in ")
+                      + DecimalText::shortest(context.forceQuitTimeout) + QStringLiteral("s..."));
+            scheduleForcedQuit(context, instance);
         }
-        printLine(QStringLiteral("      ⚡️ Force quit allowed, scheduling aggressive termination in ")
-                  + DecimalText::shortest(context.forceQuitTimeout) + QStringLiteral("s..."));
-        scheduleForcedQuit(context, instance);
+        next();
         return;
     }
 
     printLine(QStringLiteral("      💥 Force termination failed! App may be stuck."));
-    if (context.forceQuitAllowed) {
-        killAsLastResort(context, instance);
+    // A forced request mostly fails because the instance has just ended. Its pid may then be
+    // another program's already, which the kill tool, knowing nothing but the pid, would kill.
+    if (instance->isTerminated()) {
+        printLine(QStringLiteral("      ✅ App terminated naturally"));
+        postStopped(context);
+        next();
+    } else if (context.forceQuitAllowed) {
+        killAsLastResort(context, instance, std::move(next));
     } else {
         postStopFailure(context);
+        next();
     }
 }
 
@@ -162,26 +196,38 @@ void Launcher::scheduleForcedQuit(const RuleContext& context, const RunningAppli
     });
 }
 
-void Launcher::killAsLastResort(const RuleContext& context, const RunningApplicationPtr& instance)
+void Launcher::killAsLastResort(const RuleContext& context, const RunningApplicationPtr& instance, MainQueue::Job next)
 {
     printLine(QStringLiteral("      🔥 Attempting SIGKILL as last resort..."));
-    QProcess kill;
-    kill.setProcessChannelMode(QProcess::ForwardedChannels);
-    kill.start(m_killToolPath, {QStringLiteral("-9"), QString::number(instance->processIdentifier())});
-    if (!kill.waitForStarted(-1)) {
-        printLine(QStringLiteral("      ❌ Failed to execute kill command: ") + kill.errorString());
+    std::weak_ptr<char> alive = m_lifetime;
+    const std::optional<QString> error = m_processes.start(
+        m_killToolPath,
+        {QStringLiteral("-9"), QString::number(instance->processIdentifier())},
+        ChildProcesses::Output::inherit,
+        [this, alive, context, next](const ChildProcesses::Exit& exit) {
+            if (alive.expired()) {
+                return;
+            }
+            if (exit.status == 0) {
+                printLine(QStringLiteral("      ✅ SIGKILL succeeded"));
+                m_notifications.post(
+                    stoppedTitle, context.appName + QStringLiteral(" was forcefully terminated."), false);
+            } else {
+                printLine(QStringLiteral("      ❌ SIGKILL failed with status ") + QString::number(exit.status));
+                postStopFailure(context);
+            }
+            next();
+        });
+    if (error) {
+        printLine(QStringLiteral("      ❌ Failed to execute kill command: ") + *error);
         postStopFailure(context);
-        return;
+        next();
     }
-    kill.waitForFinished(-1);
-    const int status = kill.exitCode();
-    if (kill.exitStatus() == QProcess::NormalExit && status == 0) {
-        printLine(QStringLiteral("      ✅ SIGKILL succeeded"));
-        m_notifications.post(stoppedTitle, context.appName + QStringLiteral(" was forcefully terminated."), false);
-        return;
-    }
-    printLine(QStringLiteral("      ❌ SIGKILL failed with status ") + QString::number(status));
-    postStopFailure(context);
+}
+
+void Launcher::postStopped(const RuleContext& context)
+{
+    m_notifications.post(stoppedTitle, context.appName + QStringLiteral(" was quit ") + context.stopReason, false);
 }
 
 void Launcher::postStopFailure(const RuleContext& context)

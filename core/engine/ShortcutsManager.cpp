@@ -1,8 +1,8 @@
 #include "core/engine/ShortcutsManager.h"
 
-#include "core/engine/ToolProcess.h"
 #include "core/model/BlankTrimming.h"
 #include "core/support/Console.h"
+#include "platform/ChildProcesses.h"
 #include "platform/MainQueue.h"
 
 #include <QCoreApplication>
@@ -10,7 +10,6 @@
 #include <QStringView>
 
 #include <optional>
-#include <thread>
 #include <utility>
 
 using Console::printLine;
@@ -54,7 +53,7 @@ QList<ShortcutInfo> shortcutsListed(const QString& text)
     return found;
 }
 
-QString outcomeLine(const QString& name, const ToolProcess::Result& result)
+QString outcomeLine(const QString& name, const ChildProcesses::Exit& result)
 {
     if (result.status == 0) {
         return QStringLiteral("   ✅ Shortcut '") + name + QStringLiteral("' executed successfully");
@@ -67,8 +66,8 @@ QString outcomeLine(const QString& name, const ToolProcess::Result& result)
 
 } // namespace
 
-ShortcutsManager::ShortcutsManager(QString toolPath, MainQueue& queue, QObject* parent)
-    : QObject(parent), m_toolPath(std::move(toolPath)), m_queue(queue)
+ShortcutsManager::ShortcutsManager(QString toolPath, ChildProcesses& processes, MainQueue& queue, QObject* parent)
+    : QObject(parent), m_toolPath(std::move(toolPath)), m_processes(processes), m_queue(queue)
 { }
 
 QString ShortcutsManager::shippedToolPath()
@@ -80,14 +79,14 @@ QList<ShortcutInfo> ShortcutsManager::discoverShortcuts()
 {
     printLine(QStringLiteral("🔍 [ShortcutsManager] Discovering shortcuts..."));
     QString error;
-    auto process =
-        ToolProcess::start(m_toolPath, {QStringLiteral("list")}, ToolProcess::Capture::standardOutput, &error);
-    if (!process) {
+    const std::optional<ChildProcesses::Exit> exit =
+        m_processes.run(m_toolPath, {QStringLiteral("list")}, ChildProcesses::Output::captureStandardOutput, &error);
+    if (!exit) {
         printLine(QStringLiteral("   ❌ Failed to run shortcuts command: ") + error);
         return {};
     }
     // Whatever the tool listed is used, whatever its status.
-    const std::optional<QString> text = decodeUtf8(process->finish().output);
+    const std::optional<QString> text = decodeUtf8(exit->output);
     if (!text) {
         printLine(QStringLiteral("   ❌ Failed to decode shortcuts output"));
         return {};
@@ -105,29 +104,24 @@ QList<ShortcutInfo> ShortcutsManager::discoverShortcuts()
 void ShortcutsManager::executeShortcut(const QString& name, std::function<void(bool succeeded)> finished)
 {
     printLine(QStringLiteral("\u26A1\uFE0F [ShortcutsManager] Executing shortcut: '") + name + u'\'');
-    QString error;
-    auto process =
-        ToolProcess::start(m_toolPath, {QStringLiteral("run"), name}, ToolProcess::Capture::standardError, &error);
-    if (!process) {
-        printLine(QStringLiteral("   ❌ Failed to start shortcut process: ") + error);
+    // A shortcut may run for as long as it likes; nothing waits for it on the main thread.
+    const std::optional<QString> error = m_processes.start(m_toolPath,
+                                                           {QStringLiteral("run"), name},
+                                                           ChildProcesses::Output::captureStandardError,
+                                                           [name, finished](const ChildProcesses::Exit& exit) {
+                                                               printLine(outcomeLine(name, exit));
+                                                               if (finished) {
+                                                                   finished(exit.status == 0);
+                                                               }
+                                                           });
+    if (error) {
+        printLine(QStringLiteral("   ❌ Failed to start shortcut process: ") + *error);
         m_queue.async([finished = std::move(finished)] {
             if (finished) {
                 finished(false);
             }
         });
-        return;
     }
-    // A shortcut may run for as long as it likes, so the wait gets a thread of its own. The thread
-    // owns the pid and the pipe and touches no Qt object; only the result goes back, by the queue.
-    std::thread([process = std::move(*process), name, finished = std::move(finished), &queue = m_queue]() mutable {
-        const ToolProcess::Result result = process.finish();
-        printLine(outcomeLine(name, result));
-        queue.async([finished = std::move(finished), succeeded = result.status == 0] {
-            if (finished) {
-                finished(succeeded);
-            }
-        });
-    }).detach();
 }
 
 void ShortcutsManager::runShortcuts(const QStringList& names, const QString& reason, std::function<void()> finished)

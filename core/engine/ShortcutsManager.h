@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class ChildProcesses;
 class MainQueue;
 
 // The program's link to the user's shortcuts: lists them and runs them through the shortcuts
@@ -25,8 +26,8 @@ class ShortcutsManager final : public QObject, public ShortcutsManaging
     Q_PROPERTY(QList<ShortcutInfo> shortcuts READ shortcuts NOTIFY shortcutsChanged)
 
 public:
-    // The queue must outlive every run started.
-    ShortcutsManager(QString toolPath, MainQueue& queue, QObject* parent = nullptr);
+    // The tool is run as one of the child processes; the queue must outlive every run started.
+    ShortcutsManager(QString toolPath, ChildProcesses& processes, MainQueue& queue, QObject* parent = nullptr);
 
     // The instance on the shipped tool.
     static ShortcutsManager& shared();
@@ -62,6 +63,7 @@ private:
     void finishLater(std::function<void()> finished);
 
     QString m_toolPath;
+    ChildProcesses& m_processes;
     MainQueue& m_queue;
     QList<ShortcutInfo> m_shortcuts;
     // A list's next step checks this, so a list stops once the manager is gone.

@@ -1,6 +1,7 @@
 #include "platform/linux/ApplicationQuitAction.h"
 
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QXmlStreamReader>
 
@@ -54,41 +55,77 @@ QString ApplicationQuitAction::objectPath(const QString& applicationId)
     return path;
 }
 
-bool ApplicationQuitAction::activate(qint32 pid) const
+namespace {
+
+// Asks the question and hands the reply, or the error of a timeout, to the next step.
+void ask(const QDBusConnection& bus, const QDBusMessage& question, std::function<void(const QDBusMessage&)> next)
 {
-    if (!m_bus.isConnected() || !isBusName(m_applicationId) || !ownerIs(pid) || !offersApplicationInterface()
-        || !listsQuit()) {
-        return false;
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(question, replyTimeoutMs));
+    QObject::connect(
+        watcher, &QDBusPendingCallWatcher::finished, [next = std::move(next)](QDBusPendingCallWatcher* call) {
+            call->deleteLater();
+            next(call->reply());
+        });
+}
+
+} // namespace
+
+void ApplicationQuitAction::activate(qint32 pid, Answer answer) const
+{
+    if (!m_bus.isConnected() || !isBusName(m_applicationId)) {
+        answer(false);
+        return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        m_applicationId, objectPath(m_applicationId), applicationInterface, QStringLiteral("ActivateAction"));
-    call.setAutoStartService(false);
-    call << quitAction << QVariant::fromValue(QVariantList()) << QVariant::fromValue(QVariantMap());
-    return m_bus.send(call);
+    const QDBusConnection bus = m_bus;
+    const QDBusMessage introspect =
+        applicationQuestion(QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
+    const QDBusMessage list = applicationQuestion(actionsInterface, QStringLiteral("List"));
+    QDBusMessage quit = applicationQuestion(applicationInterface, QStringLiteral("ActivateAction"));
+    quit << quitAction << QVariant::fromValue(QVariantList()) << QVariant::fromValue(QVariantMap());
+    ask(bus, ownerQuestion(), [=](const QDBusMessage& owner) {
+        if (!ownerIs(owner, pid)) {
+            answer(false);
+            return;
+        }
+        ask(bus, introspect, [=](const QDBusMessage& interfaces) {
+            if (!offersApplicationInterface(interfaces)) {
+                answer(false);
+                return;
+            }
+            ask(bus, list, [=](const QDBusMessage& actions) {
+                answer(listsQuit(actions) && QDBusConnection(bus).send(quit));
+            });
+        });
+    });
 }
 
 // The name may belong to another copy of the application; its quit would not end this one.
-bool ApplicationQuitAction::ownerIs(qint32 pid) const
+QDBusMessage ApplicationQuitAction::ownerQuestion() const
 {
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
                                                        QStringLiteral("/org/freedesktop/DBus"),
                                                        QStringLiteral("org.freedesktop.DBus"),
                                                        QStringLiteral("GetConnectionUnixProcessID"));
     call << m_applicationId;
-    const QDBusMessage reply = m_bus.call(call, QDBus::Block, replyTimeoutMs);
+    return call;
+}
+
+QDBusMessage ApplicationQuitAction::applicationQuestion(const QString& interface, const QString& method) const
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(m_applicationId, objectPath(m_applicationId), interface, method);
+    // A bus that starts applications on demand must not start one just to be asked.
+    call.setAutoStartService(false);
+    return call;
+}
+
+bool ApplicationQuitAction::ownerIs(const QDBusMessage& reply, qint32 pid)
+{
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
         && reply.arguments().constFirst().toLongLong() == pid;
 }
 
-bool ApplicationQuitAction::offersApplicationInterface() const
+bool ApplicationQuitAction::offersApplicationInterface(const QDBusMessage& reply)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(m_applicationId,
-                                                       objectPath(m_applicationId),
-                                                       QStringLiteral("org.freedesktop.DBus.Introspectable"),
-                                                       QStringLiteral("Introspect"));
-    // A bus that starts applications on demand must not start one just to be asked.
-    call.setAutoStartService(false);
-    const QDBusMessage reply = m_bus.call(call, QDBus::Block, replyTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         return false;
     }
@@ -107,12 +144,8 @@ bool ApplicationQuitAction::offersApplicationInterface() const
 // The application interface has no list of actions; applications that offer it beside
 // org.gtk.Actions (every GApplication) list theirs there. Activating an action that does not
 // exist is not an error for them, so without the list the action cannot be trusted.
-bool ApplicationQuitAction::listsQuit() const
+bool ApplicationQuitAction::listsQuit(const QDBusMessage& reply)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        m_applicationId, objectPath(m_applicationId), actionsInterface, QStringLiteral("List"));
-    call.setAutoStartService(false);
-    const QDBusMessage reply = m_bus.call(call, QDBus::Block, replyTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
         && reply.arguments().constFirst().toStringList().contains(quitAction);
 }

@@ -13,19 +13,26 @@ public:
     // The start time is field 22 of /proc/PID/stat; the session bus carries the quit action.
     ProcRunningApplication(qint32 pid, quint64 startTime, QString applicationId, QDBusConnection bus);
 
-    qint32 processIdentifier() const override { return m_pid; }
+    qint32 processIdentifier() const override { return m_process.pid; }
     // The application's own quit action where it offers one, else SIGTERM.
-    bool terminate() override;
+    void terminate(Answer answer) override;
     // SIGKILL.
     bool forceTerminate() override;
     // Gone, a zombie, or its pid now names a process started at another time.
     bool isTerminated() const override;
 
 private:
-    bool sendSignal(int signal) const;
+    // What names the process: copied into requests that outlive the object.
+    struct Process
+    {
+        qint32 pid;
+        quint64 startTime;
 
-    qint32 m_pid;
-    quint64 m_startTime;
+        bool hasEnded() const;
+        bool sendSignal(int signal) const;
+    };
+
+    Process m_process;
     QString m_applicationId;
     QDBusConnection m_bus;
 };

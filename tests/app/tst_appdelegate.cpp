@@ -4,6 +4,7 @@
 #include "core/monitors/WiFiMonitor.h"
 #include "core/state/AppState.h"
 #include "platform/SystemEvents.h"
+#include "platform/linux/PosixSpawnChildProcesses.h"
 #include "platform/linux/QtApplication.h"
 #include "tests/fakes/FakeEngineCollaborators.h"
 #include "tests/fakes/FakeLocationManager.h"
@@ -59,7 +60,8 @@ struct Program : TemporaryStorage
     NotificationService notifications{userNotifications, application, queue, persistence};
     FakeSystemEvents systemEvents;
     AppState state{persistence, center, &evaluator};
-    ShortcutsManager shortcuts{QStringLiteral("/nonexistent/dorvanquist-shortcuts"), queue};
+    PosixSpawnChildProcesses processes{queue};
+    ShortcutsManager shortcuts{QStringLiteral("/nonexistent/dorvanquist-shortcuts"), processes, queue};
     FakeApplicationLauncher launcher;
     FakeWorkspace workspace{queue};
     XdgAutostartLoginItem loginItem{folder.filePath(QStringLiteral("autostart")),

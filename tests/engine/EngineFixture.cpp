@@ -19,6 +19,7 @@ EngineFixture::EngineFixture(const QString& killToolPath)
         shortcuts,
         notifications,
         queue,
+        processes,
         killToolPath,
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/engine/AppController.h"
+#include "platform/linux/PosixSpawnChildProcesses.h"
 #include "tests/fakes/FakeEngineCollaborators.h"
 #include "tests/fakes/FakeWorkspace.h"
 #include "tests/fakes/ManualMainQueue.h"
@@ -17,6 +18,8 @@ struct EngineFixture
 
     ManualMainQueue queue;
     FakeWorkspace workspace{queue};
+    // The kill tool is a real child process; its exit is seen from the Qt event loop.
+    PosixSpawnChildProcesses processes{queue};
     FakeNotificationPoster notifications;
     FakeShortcutsManager shortcuts;
     FakeUSBMonitor usbMonitor;

@@ -392,6 +392,8 @@ void TestEvaluation::wifiPassWithoutNetworkQuitsRunningApplications()
     QVERIFY(lines.contains(QStringLiteral("      ❌ Network DISCONNECTED")));
     QVERIFY(lines.contains(QStringLiteral("      💀 Action: TERMINATE Editor")));
     QCOMPARE(instance->terminateCalls, 1);
+    // The application's answer comes back through the main queue.
+    engine.queue.runUntilIdle();
     QCOMPARE(engine.notifications.posts.at(0).body, QStringLiteral("Editor was quit because you left 'Office'."));
 }
 

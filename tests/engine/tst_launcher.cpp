@@ -35,18 +35,37 @@ const Post stopFailed{QStringLiteral("Failed to Stop"),
                       QStringLiteral("Could not quit Editor. You may need to close it manually."),
                       true};
 
-// A stand-in for the kill tool that records its arguments and exits with the given status.
-QString writeKillTool(const QTemporaryDir& folder, int status)
+constexpr int patience = 30000;
+
+QString writeScript(const QString& path, const QString& body)
 {
-    const QString path = folder.filePath(QStringLiteral("kill-%1").arg(status));
     QFile script(path);
     if (!script.open(QIODevice::WriteOnly)) {
         return {};
     }
-    script.write(QStringLiteral("#!/bin/sh\necho \"$@\" > \"%1.args\"\nexit %2\n").arg(path).arg(status).toUtf8());
+    script.write((QStringLiteral("#!/bin/sh\n") + body).toUtf8());
     script.close();
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return path;
+}
+
+// A stand-in for the kill tool that records its arguments and exits with the given status.
+QString writeKillTool(const QTemporaryDir& folder, int status)
+{
+    const QString path = folder.filePath(QStringLiteral("kill-%1").arg(status));
+    return writeScript(path, QStringLiteral("echo \"$@\" > \"%1.args\"\nexit %2\n").arg(path).arg(status));
+}
+
+// Runs the manual queue, and the Qt event loop that sees the kill tool end, until the
+// notifications number the count.
+bool waitForPosts(EngineFixture& engine, qsizetype count)
+{
+    return QTest::qWaitFor(
+        [&] {
+            engine.queue.runUntilIdle();
+            return engine.notifications.posts.size() >= count;
+        },
+        patience);
 }
 
 } // namespace
@@ -71,6 +90,8 @@ private Q_SLOTS:
     void lastResortKill_data();
     void lastResortKill();
     void lastResortKillEndsARealProcess();
+    void instanceThatEndsAsItIsForcedIsNotKilled();
+    void mainQueueRunsWhileTheKillToolRuns();
     void timeoutsThatGiveNoValidWait_data();
     void timeoutsThatGiveNoValidWait();
 };
@@ -196,6 +217,7 @@ void TestLauncher::threeInstancesOneRefusesWithoutForceQuit()
     engine.workspace.run(editorId, 103);
     ConsoleCapture console;
     engine.controller->terminate(editorContext(), false);
+    engine.queue.runUntilIdle();
     QCOMPARE(console.lines(),
              QStringList({QStringLiteral("      Found 3 instance(s) of Editor"),
                           QStringLiteral("      🛑 Gracefully terminating Editor (PID: 101)"),
@@ -220,9 +242,11 @@ void TestLauncher::refusalIsForcedAfterTheTimeout()
     instance->refuseQuit();
     ConsoleCapture console;
     engine.controller->terminate(editorContext(true, 2.5), false);
-    QCOMPARE(console.lines().mid(2),
-             QStringList({QStringLiteral("      ❌ Termination failed (force: false)"),
-                          QStringLiteral("      ⚡️ Force quit allowed, scheduling aggressive termination in 2.5s...")}));
+    engine.queue.runUntilIdle();
+    QCOMPARE(
+        console.lines().mid(2),
+        QStringList({QStringLiteral("      ❌ Termination failed (force: false)"),
+                     QStringLiteral("      ⚡️ Force quit allowed, scheduling aggressive termination in 2.5s...")}));
     QVERIFY(engine.notifications.posts.isEmpty());
 
     engine.queue.advance(2499ms);
@@ -244,6 +268,7 @@ void TestLauncher::instanceThatEndsBeforeTheTimeoutIsLeftAlone()
     auto instance = engine.workspace.run(editorId, 300);
     instance->refuseQuit();
     engine.controller->terminate(editorContext(true, 2.5), false);
+    engine.queue.runUntilIdle();
     ConsoleCapture console;
     engine.queue.advance(1s);
     instance->end();
@@ -259,6 +284,7 @@ void TestLauncher::twoRefusalsGiveTwoForcedQuits()
     engine.workspace.run(editorId, 401)->refuseQuit();
     engine.workspace.run(editorId, 402)->refuseQuit();
     engine.controller->terminate(editorContext(true, 1.0), false);
+    engine.queue.runUntilIdle();
     QCOMPARE(engine.queue.pendingCount(), std::size_t(2));
     ConsoleCapture console;
     engine.queue.advance(1s);
@@ -314,6 +340,7 @@ void TestLauncher::lastResortKill()
     engine.controller->terminate(editorContext(true, 1.0), false);
     ConsoleCapture console;
     engine.queue.advance(1s);
+    QVERIFY(waitForPosts(engine, 1));
     const QStringList lines = console.lines();
     QCOMPARE(lines.at(lines.size() - 3), QStringLiteral("      💥 Force termination failed! App may be stuck."));
     QCOMPARE(lines.at(lines.size() - 2), QStringLiteral("      🔥 Attempting SIGKILL as last resort..."));
@@ -339,9 +366,59 @@ void TestLauncher::lastResortKillEndsARealProcess()
     instance->refuseForceQuit();
     engine.controller->terminate(editorContext(true, 0.5), false);
     engine.queue.advance(500ms);
-    QVERIFY(sleeper.waitForFinished(10000));
+    QVERIFY(waitForPosts(engine, 1));
+    // The event loop that waited for the kill tool may have seen the sleeper end already.
+    QTRY_COMPARE_WITH_TIMEOUT(sleeper.state(), QProcess::NotRunning, patience);
     QCOMPARE(sleeper.exitStatus(), QProcess::CrashExit);
     QCOMPARE(engine.notifications.posts.last().body, QStringLiteral("Editor was forcefully terminated."));
+}
+
+// The forced request fails because the instance has just ended; its pid is then free for another
+// program, which the kill tool must not hit.
+void TestLauncher::instanceThatEndsAsItIsForcedIsNotKilled()
+{
+    QTemporaryDir folder;
+    const QString tool = writeKillTool(folder, 0);
+    EngineFixture engine(tool);
+    auto instance = engine.workspace.run(editorId, 650);
+    instance->refuseQuit();
+    instance->endWhenForced();
+    engine.controller->terminate(editorContext(true, 1.0), false);
+    engine.queue.runUntilIdle();
+    ConsoleCapture console;
+    engine.queue.advance(1s);
+    QCOMPARE(console.lines(),
+             QStringList({QStringLiteral("      ⏰ Timeout expired, forcing termination now"),
+                          QStringLiteral("      Found 1 instance(s) of Editor"),
+                          QStringLiteral("      ⚠️ FORCE TERMINATING Editor (PID: 650)"),
+                          QStringLiteral("      ❌ Termination failed (force: true)"),
+                          QStringLiteral("      💥 Force termination failed! App may be stuck."),
+                          QStringLiteral("      ✅ App terminated naturally")}));
+    QCOMPARE(engine.notifications.posts, QList<Post>{stopped});
+    QVERIFY(!QFile::exists(tool + QStringLiteral(".args")));
+}
+
+// A kill tool that ends only once a job of the main queue has run: it never would while the
+// main thread waited for it.
+void TestLauncher::mainQueueRunsWhileTheKillToolRuns()
+{
+    QTemporaryDir folder;
+    const QString go = folder.filePath(QStringLiteral("go"));
+    const QString tool = writeScript(
+        folder.filePath(QStringLiteral("kill")),
+        QStringLiteral("for i in $(seq 200); do [ -e '%1' ] && exit 0; sleep 0.05; done\nexit 1\n").arg(go));
+    EngineFixture engine(tool);
+    auto instance = engine.workspace.run(editorId, 660);
+    instance->refuseQuit();
+    instance->refuseForceQuit();
+    engine.controller->terminate(editorContext(true, 1.0), false);
+    engine.queue.advance(1s);
+    engine.queue.async([&go] { QFile(go).open(QIODevice::WriteOnly); });
+    QVERIFY(waitForPosts(engine, 1));
+    QCOMPARE(
+        engine.notifications.posts,
+        QList<Post>(
+            {{QStringLiteral("Application Stopped"), QStringLiteral("Editor was forcefully terminated."), false}}));
 }
 
 void TestLauncher::timeoutsThatGiveNoValidWait_data()
@@ -352,7 +429,8 @@ void TestLauncher::timeoutsThatGiveNoValidWait_data()
     QTest::addRow("negative") << -1.0 << QStringLiteral("-1.0") << qint64(0);
     QTest::addRow("not a number") << std::nan("") << QStringLiteral("nan") << qint64(0);
     QTest::addRow("infinite") << HUGE_VAL << QStringLiteral("inf") << qint64(MainQueue::maximumDelay.count());
-    QTest::addRow("beyond 2^64 ns") << 1e11 << QStringLiteral("100000000000.0") << qint64(MainQueue::maximumDelay.count());
+    QTest::addRow("beyond 2^64 ns") << 1e11 << QStringLiteral("100000000000.0")
+                                    << qint64(MainQueue::maximumDelay.count());
 }
 
 void TestLauncher::timeoutsThatGiveNoValidWait()
@@ -365,12 +443,15 @@ void TestLauncher::timeoutsThatGiveNoValidWait()
     instance->refuseQuit();
     ConsoleCapture console;
     engine.controller->terminate(editorContext(true, timeout), false);
-    QCOMPARE(console.lines().last(),
-             QStringLiteral("      ⚡️ Force quit allowed, scheduling aggressive termination in ") + shown
-                 + QStringLiteral("s..."));
-    QCOMPARE(engine.queue.nextPendingDelay().count(), waitMilliseconds);
-    engine.queue.advance(MainQueue::Duration(waitMilliseconds));
+    if (waitMilliseconds > 0) {
+        engine.queue.advance(MainQueue::Duration(waitMilliseconds - 1));
+        QCOMPARE(instance->forceTerminateCalls, 0);
+    }
+    engine.queue.advance(MainQueue::Duration(waitMilliseconds > 0 ? 1 : 0));
     QCOMPARE(instance->forceTerminateCalls, 1);
+    QVERIFY(console.lines().contains(
+        QStringLiteral("      ⚡️ Force quit allowed, scheduling aggressive termination in ") + shown
+        + QStringLiteral("s...")));
 }
 
 DORVANQUIST_TEST_GUILESS_MAIN(TestLauncher)

@@ -2,19 +2,24 @@
 
 #include "platform/MainQueue.h"
 
-bool FakeRunningApplication::terminate()
+void FakeRunningApplication::terminate(Answer answer)
 {
     ++terminateCalls;
     if (m_terminated || m_refusesQuit) {
-        return false;
+        answer(false);
+        return;
     }
     m_terminated = m_endsOnRequest;
-    return true;
+    answer(true);
 }
 
 bool FakeRunningApplication::forceTerminate()
 {
     ++forceTerminateCalls;
+    if (m_endsWhenForced) {
+        m_terminated = true;
+        return false;
+    }
     if (m_terminated || m_refusesForceQuit) {
         return false;
     }
@@ -22,10 +27,7 @@ bool FakeRunningApplication::forceTerminate()
     return true;
 }
 
-FakeWorkspace::FakeWorkspace(MainQueue& queue)
-    : m_queue(queue)
-{
-}
+FakeWorkspace::FakeWorkspace(MainQueue& queue) : m_queue(queue) { }
 
 std::optional<QString> FakeWorkspace::urlForApplication(const QString& bundleIdentifier) const
 {

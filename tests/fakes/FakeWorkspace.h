@@ -15,7 +15,8 @@ public:
     explicit FakeRunningApplication(qint32 pid) : m_pid(pid) { }
 
     qint32 processIdentifier() const override { return m_pid; }
-    bool terminate() override;
+    // Answers at once.
+    void terminate(Answer answer) override;
     bool forceTerminate() override;
     bool isTerminated() const override { return m_terminated; }
 
@@ -23,6 +24,8 @@ public:
     void refuseQuit() { m_refusesQuit = true; }
     // Forced requests are refused from now on.
     void refuseForceQuit() { m_refusesForceQuit = true; }
+    // The instance ends just as it is forced, so the forced request finds nothing to deliver to.
+    void endWhenForced() { m_endsWhenForced = true; }
     // Accepted requests leave the instance running (it quits later, or never).
     void keepRunningAfterRequests() { m_endsOnRequest = false; }
     // The instance ends by itself.
@@ -36,6 +39,7 @@ private:
     bool m_refusesQuit = false;
     bool m_refusesForceQuit = false;
     bool m_endsOnRequest = true;
+    bool m_endsWhenForced = false;
     bool m_terminated = false;
 };
 

@@ -1,4 +1,5 @@
 #include "core/engine/ShortcutsManager.h"
+#include "platform/linux/PosixSpawnChildProcesses.h"
 #include "platform/linux/QtMainQueue.h"
 #include "tests/shortcuts/ScriptFolder.h"
 #include "tests/shortcuts/ToolErrorText.h"
@@ -48,6 +49,7 @@ private Q_SLOTS:
 
 private:
     QtMainQueue m_queue;
+    PosixSpawnChildProcesses m_processes{m_queue};
 };
 
 void TestShortcutDiscovery::discoveryListsTheNamesInOrder_data()
@@ -88,7 +90,7 @@ void TestShortcutDiscovery::discoveryListsTheNamesInOrder()
     const QString tool = scripts.writeScript(QStringLiteral("tool"), listingTool);
     QVERIFY(!tool.isEmpty());
     QVERIFY(!scripts.writeFile(QStringLiteral("tool.out"), output).isEmpty());
-    ShortcutsManager manager(tool, m_queue);
+    ShortcutsManager manager(tool, m_processes, m_queue);
     QSignalSpy published(&manager, &ShortcutsManager::shortcutsChanged);
     ConsoleCapture console;
 
@@ -127,7 +129,7 @@ void TestShortcutDiscovery::listingStatusIsNotLookedAt()
     ScriptFolder scripts;
     const QString tool = scripts.writeScript(QStringLiteral("tool"), listingTool);
     scripts.writeFile(QStringLiteral("tool.out"), "Old\n");
-    ShortcutsManager manager(tool, m_queue);
+    ShortcutsManager manager(tool, m_processes, m_queue);
     QCOMPARE(namesOf(manager.discoverShortcuts()), QStringList{QStringLiteral("Old")});
     scripts.writeFile(QStringLiteral("tool.out"), output);
     scripts.writeFile(QStringLiteral("tool.status"), status);
@@ -160,7 +162,7 @@ void TestShortcutDiscovery::undecodableListingKeepsThePreviousList()
     ScriptFolder scripts;
     const QString tool = scripts.writeScript(QStringLiteral("tool"), listingTool);
     scripts.writeFile(QStringLiteral("tool.out"), "Old\n");
-    ShortcutsManager manager(tool, m_queue);
+    ShortcutsManager manager(tool, m_processes, m_queue);
     manager.discoverShortcuts();
     scripts.writeFile(QStringLiteral("tool.out"), output);
     QSignalSpy published(&manager, &ShortcutsManager::shortcutsChanged);
@@ -178,7 +180,7 @@ void TestShortcutDiscovery::missingListingToolKeepsThePreviousList()
     ScriptFolder scripts;
     const QString tool = scripts.writeScript(QStringLiteral("tool"), listingTool);
     scripts.writeFile(QStringLiteral("tool.out"), "Old\n");
-    ShortcutsManager manager(tool, m_queue);
+    ShortcutsManager manager(tool, m_processes, m_queue);
     manager.discoverShortcuts();
     QVERIFY(QFile::remove(tool));
     QSignalSpy published(&manager, &ShortcutsManager::shortcutsChanged);

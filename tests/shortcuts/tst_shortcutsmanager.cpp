@@ -1,4 +1,5 @@
 #include "core/engine/ShortcutsManager.h"
+#include "platform/linux/PosixSpawnChildProcesses.h"
 #include "platform/linux/QtMainQueue.h"
 #include "tests/shortcuts/ScriptFolder.h"
 #include "tests/shortcuts/ToolErrorText.h"
@@ -78,6 +79,7 @@ private Q_SLOTS:
 
 private:
     QtMainQueue m_queue;
+    PosixSpawnChildProcesses m_processes{m_queue};
 };
 
 void TestShortcutsManager::shortcutOutcome_data()
@@ -111,7 +113,7 @@ void TestShortcutsManager::shortcutOutcome()
     QFETCH(bool, succeeded);
     QFETCH(QStringList, outcome);
     ScriptFolder scripts;
-    ShortcutsManager manager(scripts.writeScript(QStringLiteral("tool"), body), m_queue);
+    ShortcutsManager manager(scripts.writeScript(QStringLiteral("tool"), body), m_processes, m_queue);
     ConsoleCapture console;
     Outcome result;
 
@@ -156,7 +158,7 @@ void TestShortcutsManager::shortcutThatCannotStart()
             QVERIFY(QFile::setPermissions(tool, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         }
     }
-    ShortcutsManager manager(tool, m_queue);
+    ShortcutsManager manager(tool, m_processes, m_queue);
     ConsoleCapture console;
     Outcome result;
 
@@ -178,7 +180,7 @@ void TestShortcutsManager::mainThreadStaysFreeWhileAShortcutRuns()
     ScriptFolder scripts;
     const QString tool =
         scripts.writeScript(QStringLiteral("tool"), QStringLiteral("while [ ! -e \"$0.go\" ]; do sleep 0.01; done"));
-    ShortcutsManager manager(tool, m_queue);
+    ShortcutsManager manager(tool, m_processes, m_queue);
     ConsoleCapture console;
     Outcome result;
     bool queueRan = false;
@@ -219,7 +221,7 @@ void TestShortcutsManager::nameReachesTheToolUnchanged()
                                              QStringLiteral("printf '%s' \"$#\" > \"$0.count\"\n"
                                                             "printf '%s' \"$1\" > \"$0.command\"\n"
                                                             "printf '%s' \"$2\" > \"$0.name\""));
-    ShortcutsManager manager(tool, m_queue);
+    ShortcutsManager manager(tool, m_processes, m_queue);
     Outcome result;
 
     manager.executeShortcut(name, recordInto(result));
@@ -234,7 +236,7 @@ void TestShortcutsManager::nameReachesTheToolUnchanged()
 void TestShortcutsManager::listRunsInOrderWhateverTheOutcomes()
 {
     ScriptFolder scripts;
-    ShortcutsManager manager(scripts.writeScript(QStringLiteral("tool"), loggingTool), m_queue);
+    ShortcutsManager manager(scripts.writeScript(QStringLiteral("tool"), loggingTool), m_processes, m_queue);
     ConsoleCapture console;
     int finished = 0;
 
@@ -263,7 +265,7 @@ void TestShortcutsManager::firstNameThatCannotStartDoesNotStopTheList()
 {
     ScriptFolder scripts;
     const QString tool = scripts.path(QStringLiteral("tool"));
-    ShortcutsManager manager(tool, m_queue);
+    ShortcutsManager manager(tool, m_processes, m_queue);
     ConsoleCapture console;
     int finished = 0;
 
@@ -298,7 +300,7 @@ void TestShortcutsManager::nameListedTwiceRunsTwiceOneAfterTheOther()
                                                             "while [ ! -e \"$0.go\" ]; do sleep 0.01; done\n"
                                                             "rm \"$0.go\"\n"
                                                             "echo \"end $2\" >> \"$0.log\""));
-    ShortcutsManager manager(tool, m_queue);
+    ShortcutsManager manager(tool, m_processes, m_queue);
     int finished = 0;
     const QString begin = QStringLiteral("begin Sync");
     const QString end = QStringLiteral("end Sync");
@@ -345,7 +347,7 @@ void TestShortcutsManager::ruleShortcutsFollowTheDirection()
     QFETCH(QStringList, ran);
     QFETCH(QString, opening);
     ScriptFolder scripts;
-    ShortcutsManager manager(scripts.writeScript(QStringLiteral("tool"), loggingTool), m_queue);
+    ShortcutsManager manager(scripts.writeScript(QStringLiteral("tool"), loggingTool), m_processes, m_queue);
     ConsoleCapture console;
     int finished = 0;
 

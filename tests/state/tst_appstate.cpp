@@ -202,6 +202,7 @@ void TestAppState::addThatLaunchesAtOnceThroughTheUsbPass()
         engine.shortcuts,
         engine.notifications,
         engine.queue,
+        engine.processes,
     });
     NotificationCenter center(engine.queue);
     AppState state(storage.persistence, center, &controller);

@@ -5,6 +5,7 @@
 #include "core/monitors/USBMonitor.h"
 #include "core/state/AppState.h"
 #include "core/support/NotificationCenter.h"
+#include "platform/linux/PosixSpawnChildProcesses.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 #include "tests/fakes/FakeEngineCollaborators.h"
 #include "tests/fakes/FakeUsbRegistry.h"
@@ -43,7 +44,8 @@ struct ViewFixture : TemporaryStorage
     USBMonitor usbMonitor{registry, queue, center, [this]() -> BindingEvaluating& { return evaluator; }};
     // The shortcuts tool; tests that list or run shortcuts point it at a real one.
     QString shortcutsToolPath = QStringLiteral("/nonexistent/dorvanquist-shortcuts");
-    ShortcutsManager shortcuts{shortcutsToolPath, queue};
+    PosixSpawnChildProcesses processes{queue};
+    ShortcutsManager shortcuts{shortcutsToolPath, processes, queue};
     FakeApplicationLauncher launcher;
     FakeWorkspace workspace{queue};
 

@@ -22,6 +22,14 @@ constexpr int waitMs = 30000;
 const auto quitApp = QStringLiteral("org.dorvanquist.QuitApp");
 const QStringList signalNoted{QStringLiteral("signal")};
 
+// The answer to a quit request, once it has come; false when it never does.
+bool requestQuit(RunningApplication& instance)
+{
+    std::optional<bool> answer;
+    instance.terminate([&answer](bool delivered) { answer = delivered; });
+    return QTest::qWaitFor([&answer] { return answer.has_value(); }, waitMs) && *answer;
+}
+
 } // namespace
 
 // Running instances found in /proc, asked and forced to quit, with real processes: the test's
@@ -125,7 +133,7 @@ RunningApplicationPtr TestWorkspaceInstances::onlyInstance(const QString& id)
 void TestWorkspaceInstances::verifyEnded(RunningApplication& instance)
 {
     QVERIFY(instance.isTerminated());
-    QVERIFY(!instance.terminate());
+    QVERIFY(!requestQuit(instance));
     QVERIFY(!instance.forceTerminate());
 }
 
@@ -216,7 +224,7 @@ void TestWorkspaceInstances::terminateEndsAnApplicationThatQuitsOnSigterm()
     const RunningApplicationPtr instance = onlyInstance(id);
     QVERIFY(instance);
 
-    QVERIFY(instance->terminate());
+    QVERIFY(requestQuit(*instance));
     QTRY_VERIFY_WITH_TIMEOUT(instance->isTerminated(), waitMs);
     QVERIFY(m_workspace->runningApplications(id, QString()).isEmpty());
 }
@@ -229,7 +237,7 @@ void TestWorkspaceInstances::ignoredSigtermIsDeliveredAndForceTerminateEndsIt()
     const RunningApplicationPtr instance = onlyInstance(id);
     QVERIFY(instance);
 
-    QVERIFY(instance->terminate());
+    QVERIFY(requestQuit(*instance));
     QTRY_COMPARE_WITH_TIMEOUT(TestApplications::recordOf(record), signalNoted, waitMs);
     QVERIFY(!instance->isTerminated());
     QCOMPARE(m_workspace->runningApplications(id, QString()).size(), 1);
@@ -282,7 +290,7 @@ void TestWorkspaceInstances::pidOfAnotherStartIsNotTheInstance()
     // before the one that follows.
     const RunningApplicationPtr real = onlyInstance(id);
     QVERIFY(real);
-    QVERIFY(real->terminate());
+    QVERIFY(requestQuit(*real));
     QTRY_COMPARE_WITH_TIMEOUT(TestApplications::recordOf(record), signalNoted, waitMs);
     QVERIFY(!real->isTerminated());
 }
@@ -316,7 +324,7 @@ void TestWorkspaceInstances::terminateUsesTheQuitActionWhereListed()
     const RunningApplicationPtr instance = onlyInstance(quitApp);
     QVERIFY(instance);
 
-    QVERIFY(instance->terminate());
+    QVERIFY(requestQuit(*instance));
     QTRY_COMPARE_WITH_TIMEOUT(TestApplications::recordOf(record), QStringList{noted}, waitMs);
     if (noted == QStringLiteral("action")) {
         QTRY_VERIFY_WITH_TIMEOUT(instance->isTerminated(), waitMs);
@@ -342,7 +350,7 @@ void TestWorkspaceInstances::quitActionGoesOnlyToTheCopyOwningTheName()
     });
     QVERIFY(second != instances.end());
 
-    QVERIFY((*second)->terminate());
+    QVERIFY(requestQuit(**second));
     QTRY_COMPARE_WITH_TIMEOUT(TestApplications::recordOf(otherRecord), signalNoted, waitMs);
     QVERIFY(TestApplications::recordOf(ownerRecord).isEmpty());
     QVERIFY(ProcessTable::stat(owner.constFirst()));

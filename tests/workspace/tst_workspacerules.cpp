@@ -3,6 +3,7 @@
 #include "platform/linux/ProcRunningApplication.h"
 #include "platform/linux/ProcessTable.h"
 #include "tests/fakes/FakeEngineCollaborators.h"
+#include "platform/linux/PosixSpawnChildProcesses.h"
 #include "tests/fakes/ManualMainQueue.h"
 #include "tests/fakes/TestDevices.h"
 #include "tests/support/ConsoleCapture.h"
@@ -73,6 +74,7 @@ private:
     std::unique_ptr<TestApplications> m_apps;
     std::unique_ptr<PrivateSessionBus> m_bus;
     ManualMainQueue m_queue;
+    PosixSpawnChildProcesses m_processes{m_queue};
     std::unique_ptr<DesktopEntryWorkspace> m_workspace;
     FakeUSBMonitor m_usb;
     FakeWiFiMonitor m_wifi;
@@ -100,6 +102,7 @@ void TestWorkspaceRules::initTestCase()
         m_shortcuts,
         m_notifications,
         m_queue,
+        m_processes,
     });
 }
 

@@ -2,7 +2,8 @@
 // argument. SIGTERM only notes "signal" in its record, so a signal is never taken for the action.
 //
 // DORVANQUIST_TEST_ACTIONS lists its actions, comma-separated; unset, it offers no list.
-// DORVANQUIST_TEST_OFF_BUS set keeps it off the bus.
+// DORVANQUIST_TEST_OFF_BUS set keeps it off the bus. DORVANQUIST_TEST_HANG set makes it hang
+// for good when it is first asked about its object, as an application stuck in a dialog does.
 
 #include "QuitActionObject.h"
 #include "TestAppSupport.h"
@@ -42,7 +43,7 @@ int main(int argc, char** argv)
 
     QCoreApplication application(argc, argv);
     const QString name = application.arguments().value(1);
-    QuitActionObject object(actions(), record);
+    QuitActionObject object(actions(), record, qEnvironmentVariableIsSet("DORVANQUIST_TEST_HANG"));
     if (!qEnvironmentVariableIsSet("DORVANQUIST_TEST_OFF_BUS")) {
         QDBusConnection bus = QDBusConnection::sessionBus();
         QString path = u'/' + name;

@@ -14,12 +14,16 @@ const auto actionsInterface = QStringLiteral("org.gtk.Actions");
 
 } // namespace
 
-QuitActionObject::QuitActionObject(std::optional<QStringList> actions, int record)
-    : m_actions(std::move(actions)), m_record(record)
+QuitActionObject::QuitActionObject(std::optional<QStringList> actions, int record, bool hangs)
+    : m_actions(std::move(actions)), m_record(record), m_hangs(hangs)
 { }
 
 QString QuitActionObject::introspect(const QString&) const
 {
+    while (m_hangs) {
+        // Signals still reach their handlers.
+        ::pause();
+    }
     QString xml = QStringLiteral(R"(<interface name="org.freedesktop.Application">
   <method name="Activate"><arg type="a{sv}" name="platform_data" direction="in"/></method>
   <method name="Open"><arg type="as" name="uris" direction="in"/><arg type="a{sv}" name="platform_data" direction="in"/></method>

@@ -14,7 +14,8 @@ class QuitActionObject final : public QDBusVirtualObject
 
 public:
     // No list at all leaves org.gtk.Actions out.
-    QuitActionObject(std::optional<QStringList> actions, int record);
+    // A hanging object never answers again once it is introspected.
+    QuitActionObject(std::optional<QStringList> actions, int record, bool hangs = false);
 
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
@@ -22,4 +23,5 @@ public:
 private:
     std::optional<QStringList> m_actions;
     int m_record;
+    bool m_hangs;
 };

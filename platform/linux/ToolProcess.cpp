@@ -1,4 +1,4 @@
-#include "core/engine/ToolProcess.h"
+#include "platform/linux/ToolProcess.h"
 
 #include <QFile>
 #include <QList>
@@ -62,7 +62,7 @@ ToolProcess::~ToolProcess()
 }
 
 std::optional<ToolProcess>
-ToolProcess::start(const QString& program, const QStringList& arguments, Capture capture, QString* error)
+ToolProcess::start(const QString& program, const QStringList& arguments, Output output, QString* error)
 {
     QList<QByteArray> words{QFile::encodeName(program)};
     for (const QString& argument : arguments) {
@@ -83,16 +83,19 @@ ToolProcess::start(const QString& program, const QStringList& arguments, Capture
 
     // Close-on-exec, so no other child started meanwhile keeps the write end open and the
     // reader waiting.
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+    int pipeEnds[2] = {-1, -1};
+    const bool captures = output != Output::inherit;
+    if (captures && ::pipe2(pipeEnds, O_CLOEXEC) != 0) {
         *error = errorText(errno, program);
         return std::nullopt;
     }
-    const bool capturesOutput = capture == Capture::standardOutput;
     SpawnSetup setup;
-    posix_spawn_file_actions_adddup2(&setup.actions, pipeEnds[1], capturesOutput ? STDOUT_FILENO : STDERR_FILENO);
-    posix_spawn_file_actions_addopen(
-        &setup.actions, capturesOutput ? STDERR_FILENO : STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (captures) {
+        const bool capturesOutput = output == Output::captureStandardOutput;
+        posix_spawn_file_actions_adddup2(&setup.actions, pipeEnds[1], capturesOutput ? STDOUT_FILENO : STDERR_FILENO);
+        posix_spawn_file_actions_addopen(
+            &setup.actions, capturesOutput ? STDERR_FILENO : STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    }
     // Libraries in this process (D-Bus) may ignore SIGPIPE, and an ignored signal survives exec;
     // the tool gets the default a shell would give it.
     sigset_t defaults;
@@ -103,28 +106,40 @@ ToolProcess::start(const QString& program, const QStringList& arguments, Capture
 
     pid_t pid = -1;
     const int failure = ::posix_spawn(&pid, argv.front(), &setup.actions, &setup.attributes, argv.data(), environ);
-    ::close(pipeEnds[1]);
+    if (captures) {
+        ::close(pipeEnds[1]);
+    }
     if (failure != 0) {
-        ::close(pipeEnds[0]);
+        if (captures) {
+            ::close(pipeEnds[0]);
+        }
         *error = errorText(failure, program);
         return std::nullopt;
     }
     return ToolProcess(pid, pipeEnds[0]);
 }
 
+namespace {
+
+int statusOf(int waitStatus)
+{
+    return WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : WEXITSTATUS(waitStatus);
+}
+
+} // namespace
+
 ToolProcess::Result ToolProcess::finish()
 {
     Result result;
     char buffer[4096];
-    for (;;) {
+    while (m_readEnd >= 0) {
         const ssize_t count = ::read(m_readEnd, buffer, sizeof buffer);
         if (count > 0) {
             result.output.append(buffer, count);
         } else if (count == 0 || errno != EINTR) {
-            break;
+            ::close(std::exchange(m_readEnd, -1));
         }
     }
-    ::close(std::exchange(m_readEnd, -1));
 
     int waitStatus = 0;
     pid_t waited;
@@ -132,11 +147,26 @@ ToolProcess::Result ToolProcess::finish()
         waited = ::waitpid(m_pid, &waitStatus, 0);
     } while (waited < 0 && errno == EINTR);
     m_pid = -1;
-    if (waited < 0) {
-        // The status is lost; that is no success.
-        result.status = -1;
-    } else {
-        result.status = WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : WEXITSTATUS(waitStatus);
-    }
+    // A lost status is no success.
+    result.status = waited < 0 ? -1 : statusOf(waitStatus);
     return result;
+}
+
+int ToolProcess::takeReadEnd()
+{
+    return std::exchange(m_readEnd, -1);
+}
+
+std::optional<int> ToolProcess::reapIfExited()
+{
+    int waitStatus = 0;
+    pid_t waited;
+    do {
+        waited = ::waitpid(m_pid, &waitStatus, WNOHANG);
+    } while (waited < 0 && errno == EINTR);
+    if (waited == 0) {
+        return std::nullopt;
+    }
+    m_pid = -1;
+    return waited < 0 ? -1 : statusOf(waitStatus);
 }

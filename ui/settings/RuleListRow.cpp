@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -86,9 +87,11 @@ RuleListRow::RuleListRow(const QString& detailSymbol, QWidget* parent)
     m_switch->setObjectName(QStringLiteral("enabledSwitch"));
     m_switch->setAccessibleName(tr("Enabled"));
     m_switch->installEventFilter(this);
-    connect(m_switch, &ToggleSwitch::clicked, this, [this](bool isOn) {
+    // Toggled, not clicked: a screen reader's toggle action does not click.
+    connect(m_switch, &ToggleSwitch::toggled, this, [this](bool isOn) {
         switchFlipped(isOn);
         // The switch follows the stored rule: unchanged when the state did not take the change.
+        const QSignalBlocker quiet(m_switch);
         m_switch->setChecked(m_isEnabledRule);
     });
 
@@ -149,6 +152,7 @@ void RuleListRow::showRule(const Look& look)
     m_detail->setText(look.detailText);
     m_launchLabel->setVisible(look.launchOnConnect);
     m_quitLabel->setVisible(look.killOnDisconnect);
+    const QSignalBlocker quiet(m_switch);
     m_switch->setChecked(look.isEnabled);
 
     QStringList spoken;

@@ -42,6 +42,9 @@ accessible name given to a control without text); objectNames do not reach the b
 elements showing on screen are found (a hidden tab's are not). find() waits for the element;
 every wait has a generous limit and fails the test naming what it waited for; dump() prints
 the tree for a failure message. A Qt window is a "filler" named by its title, a sheet a "dialog".
+In the rule tabs, each list ("USB rules", "WiFi rules") holds a "list item" per rule named
+"<application>, <device or SSID>", with a "check box" "Enabled" inside; press() on a row opens
+its edit sheet as a click does, focus() selects it (then key("Delete") deletes it).
 """
 
 import atexit

@@ -74,7 +74,6 @@ RuleListRow::RuleListRow(const QString& detailSymbol, QWidget* parent)
     , m_switch(new ToggleSwitch(this))
 {
     setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_Hover);
     m_circle->setObjectName(QStringLiteral("statusCircle"));
     m_appName->setObjectName(QStringLiteral("appName"));
     m_appName->setFont(mediumFont(font()));

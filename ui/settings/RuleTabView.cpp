@@ -138,9 +138,14 @@ void RuleTabView::showListOrEmptyState(bool isEmpty)
     m_content->setCurrentWidget(isEmpty ? m_emptyState : static_cast<QWidget*>(m_list));
 }
 
+QDialog* RuleTabView::openSheet(const std::function<QDialog*(QWidget* parent)>& makeSheet)
+{
+    return RulesView::addSheet(*this, makeSheet);
+}
+
 void RuleTabView::showAddRule()
 {
-    QDialog* sheet = RulesView::addSheet(*this, [this](QWidget* parent) { return makeAddSheet(parent); });
+    QDialog* sheet = openSheet([this](QWidget* parent) { return makeAddSheet(parent); });
     if (sheet) {
         m_addSheet = sheet;
     }

@@ -72,15 +72,6 @@ QPushButton* RulesView::makeAddRuleButton(QWidget* parent)
     return button;
 }
 
-QList<RuleRow*> RulesView::rows() const
-{
-    QList<RuleRow*> rows;
-    for (RuleListRow* row : list()->rows()) {
-        rows.append(static_cast<RuleRow*>(row));
-    }
-    return rows;
-}
-
 QDialog* RulesView::makeAddSheet(QWidget* parent)
 {
     return new AddRuleView(m_environment, parent);
@@ -88,18 +79,7 @@ QDialog* RulesView::makeAddSheet(QWidget* parent)
 
 void RulesView::selectBinding(int position)
 {
-    const QList<RuleRow*> shown = rows();
-    if (position < 0 || position >= shown.size()) {
-        return;
-    }
-    const DeviceAppBinding rule = shown.at(position)->binding();
-    QDialog* sheet =
-        addSheet(*this, [this, &rule](QWidget* parent) { return new EditRuleView(m_environment, rule, parent); });
-    if (!sheet) {
-        return;
-    }
-    m_selectedBinding = rule;
-    connect(sheet, &QObject::destroyed, this, [this] { m_selectedBinding.reset(); });
+    openEditSheet<EditRuleView, RuleRow>(position, m_selectedBinding);
 }
 
 void RulesView::deleteRules(const QList<int>& positions)
@@ -111,22 +91,10 @@ void RulesView::deleteRules(const QList<int>& positions)
 
 void RulesView::refresh()
 {
-    const AppState& state = m_environment.appState;
-    const QList<DeviceAppBinding> rules = state.bindings();
-    const QList<USBDevice> devices = state.connectedDevices();
-    QList<RuleListRow*> shown;
-    for (const DeviceAppBinding& rule : rules) {
-        const bool isConnected = std::any_of(devices.cbegin(), devices.cend(), [&rule](const USBDevice& device) {
+    const QList<USBDevice> devices = m_environment.appState.connectedDevices();
+    showRules<RuleRow>(m_environment.appState.bindings(), [&devices](const DeviceAppBinding& rule) {
+        return std::any_of(devices.cbegin(), devices.cend(), [&rule](const USBDevice& device) {
             return AppController::deviceMatchesBinding(device, rule);
         });
-        auto* row = static_cast<RuleRow*>(list()->row(rule.id, shown));
-        if (row) {
-            row->setBinding(rule, isConnected);
-        } else {
-            row = new RuleRow(rule, isConnected, m_environment.appState);
-        }
-        shown.append(row);
-    }
-    list()->setRows(shown);
-    showListOrEmptyState(rules.isEmpty());
+    });
 }

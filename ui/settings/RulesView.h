@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/model/DeviceAppBinding.h"
+#include "ui/settings/RuleRow.h"
 #include "ui/settings/RuleTabView.h"
 
 #include <functional>
 #include <optional>
 
 class QPushButton;
-class RuleRow;
 
 // The USB rules tab: every USB rule in stored order with its state, its switch and its delete
 // action; the add sheet from the header or the empty state, a rule's edit sheet from its row.
@@ -29,7 +29,7 @@ public:
 
     // While present, the edit sheet of this rule is shown.
     const std::optional<DeviceAppBinding>& selectedBinding() const { return m_selectedBinding; }
-    QList<RuleRow*> rows() const;
+    QList<RuleRow*> rows() const { return rowsAs<RuleRow>(); }
 
 protected:
     QDialog* makeAddSheet(QWidget* parent) override;

@@ -77,15 +77,6 @@ bool WiFiRulesView::isNetworkConnected(const WiFiAppBinding& rule, const std::op
     return current && TextComparison::sameText(current->ssid, rule.ssid);
 }
 
-QList<WiFiRuleRow*> WiFiRulesView::rows() const
-{
-    QList<WiFiRuleRow*> rows;
-    for (RuleListRow* row : list()->rows()) {
-        rows.append(static_cast<WiFiRuleRow*>(row));
-    }
-    return rows;
-}
-
 QDialog* WiFiRulesView::makeAddSheet(QWidget* parent)
 {
     return new AddWiFiRuleView(m_environment, parent);
@@ -93,18 +84,7 @@ QDialog* WiFiRulesView::makeAddSheet(QWidget* parent)
 
 void WiFiRulesView::selectBinding(int position)
 {
-    const QList<WiFiRuleRow*> shown = rows();
-    if (position < 0 || position >= shown.size()) {
-        return;
-    }
-    const WiFiAppBinding rule = shown.at(position)->binding();
-    QDialog* sheet = RulesView::addSheet(
-        *this, [this, &rule](QWidget* parent) { return new EditWiFiRuleView(m_environment, rule, parent); });
-    if (!sheet) {
-        return;
-    }
-    m_selectedBinding = rule;
-    connect(sheet, &QObject::destroyed, this, [this] { m_selectedBinding.reset(); });
+    openEditSheet<EditWiFiRuleView, WiFiRuleRow>(position, m_selectedBinding);
 }
 
 void WiFiRulesView::deleteRules(const QList<int>& positions)
@@ -121,18 +101,6 @@ void WiFiRulesView::refresh()
     m_networkBadge->setVisible(current.has_value());
     m_networkName->setText(current ? current->ssid : QString());
 
-    const QList<WiFiAppBinding> rules = state.wifiBindings();
-    QList<RuleListRow*> shown;
-    for (const WiFiAppBinding& rule : rules) {
-        const bool isConnected = isNetworkConnected(rule, current);
-        auto* row = static_cast<WiFiRuleRow*>(list()->row(rule.id, shown));
-        if (row) {
-            row->setBinding(rule, isConnected);
-        } else {
-            row = new WiFiRuleRow(rule, isConnected, m_environment.appState);
-        }
-        shown.append(row);
-    }
-    list()->setRows(shown);
-    showListOrEmptyState(rules.isEmpty());
+    showRules<WiFiRuleRow>(state.wifiBindings(),
+                           [&current](const WiFiAppBinding& rule) { return isNetworkConnected(rule, current); });
 }

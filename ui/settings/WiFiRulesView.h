@@ -3,12 +3,12 @@
 #include "core/model/WiFiAppBinding.h"
 #include "core/model/WiFiNetwork.h"
 #include "ui/settings/RuleTabView.h"
+#include "ui/settings/WiFiRuleRow.h"
 
 #include <optional>
 
 class QLabel;
 class RoundedPanel;
-class WiFiRuleRow;
 
 // The Wi-Fi rules tab: the twin of the USB rules tab for Wi-Fi rules, with the network joined
 // now in a badge beside the title.
@@ -24,7 +24,7 @@ public:
 
     // While present, the edit sheet of this rule is shown.
     const std::optional<WiFiAppBinding>& selectedBinding() const { return m_selectedBinding; }
-    QList<WiFiRuleRow*> rows() const;
+    QList<WiFiRuleRow*> rows() const { return rowsAs<WiFiRuleRow>(); }
 
 protected:
     QDialog* makeAddSheet(QWidget* parent) override;

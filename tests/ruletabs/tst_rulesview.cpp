@@ -74,6 +74,7 @@ private Q_SLOTS:
     void deletingWhileTheDeviceIsAttachedEvaluatesNothing();
     void clickOpensTheRulesEditSheetAndTheSwitchDoesNot();
     void republishedListKeepsRowsScrollSelectionAndFocus();
+    void keysMoveTheSelectionAndOpenTheSheet();
     void pictures();
 };
 
@@ -380,6 +381,29 @@ void TestRulesView::republishedListKeepsRowsScrollSelectionAndFocus()
     QCOMPARE(tab.view->list()->selectedPosition(), 21);
     QVERIFY(chosen->isSelected());
     QVERIFY(chosen->hasFocus());
+}
+
+void TestRulesView::keysMoveTheSelectionAndOpenTheSheet()
+{
+    const QList<DeviceAppBinding> rules{rule(u"Writer"_s, 0x006D), rule(u"Mixer"_s, 0x006E), rule(u"Player"_s, 0x0080)};
+    Tab tab(rules);
+    tab.row(0)->setFocus(Qt::TabFocusReason);
+    QCOMPARE(tab.view->list()->selectedPosition(), 0);
+    QTest::keyClick(tab.row(0), Qt::Key_Down);
+    QTest::keyClick(tab.row(1), Qt::Key_Down);
+    QTest::keyClick(tab.row(2), Qt::Key_Down);
+    QCOMPARE(tab.view->list()->selectedPosition(), 2);
+    QVERIFY(tab.row(2)->hasFocus());
+    QTest::keyClick(tab.row(2), Qt::Key_Up);
+    QCOMPARE(tab.view->list()->selectedPosition(), 1);
+    // Focus on a row's switch selects that row, and Return there opens the row's sheet.
+    ToggleSwitch* lastSwitch = Tab::switchOf(*tab.row(2));
+    lastSwitch->setFocus(Qt::TabFocusReason);
+    QCOMPARE(tab.view->list()->selectedPosition(), 2);
+    QTest::keyClick(lastSwitch, Qt::Key_Return);
+    auto* sheet = tab.view->findChild<EditRuleView*>();
+    QVERIFY(sheet);
+    QCOMPARE(sheet->binding().id, rules.at(2).id);
 }
 
 void TestRulesView::pictures()

@@ -110,6 +110,8 @@ void TestWiFiRulesView::onlyTheExactJoinedNetworkIsGreen_data()
     QTest::addRow("a trailing blank") << u"Home Net "_s << true << NamedColors::orange();
     QTest::addRow("a leading blank") << u" Home Net"_s << true << NamedColors::orange();
     QTest::addRow("another network") << u"Office"_s << true << NamedColors::orange();
+    // The joined name is written with a precomposed letter; the same text decomposed is equal.
+    QTest::addRow("canonically equivalent") << u"Home Ne\u0301t"_s << true << NamedColors::green();
 }
 
 void TestWiFiRulesView::onlyTheExactJoinedNetworkIsGreen()
@@ -117,12 +119,13 @@ void TestWiFiRulesView::onlyTheExactJoinedNetworkIsGreen()
     QFETCH(QString, ruleSsid);
     QFETCH(bool, isEnabled);
     QFETCH(QColor, circle);
-    Tab tab({rule(ruleSsid, u"Mail"_s, isEnabled)}, u"Home Net"_s);
+    const QString joined = ruleSsid.contains(QChar(0x0301)) ? u"Home N\u00e9t"_s : u"Home Net"_s;
+    Tab tab({rule(ruleSsid, u"Mail"_s, isEnabled)}, joined);
     QCOMPARE(Tab::circle(*tab.row(0)), circle);
     QCOMPARE(Tab::shows(*tab.row(0), u"disabledBadge"_s), !isEnabled);
     QCOMPARE(Tab::detail(*tab.row(0)), ruleSsid);
     QVERIFY(tab.badge()->isVisible());
-    QCOMPARE(tab.badgeName()->text(), u"Home Net"_s);
+    QCOMPARE(tab.badgeName()->text(), joined);
 }
 
 void TestWiFiRulesView::joiningAndLeavingShowTheBadgeAndRecolourTheSameRows()

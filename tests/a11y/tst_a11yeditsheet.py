@@ -47,6 +47,8 @@ def running_copies(program):
 
 class TestEditSheet(unittest.TestCase):
     def open_sheet(self, session, window):
+        # A closed sheet may linger on the bus for a moment: wait until it is gone.
+        session.wait_until(lambda: not session.find_all("dialog", "Edit Rule"), "the last sheet closed")
         session.press(session.find("list item", "Edit Sheet Test, Ultra Fit", within=window))
         return session.find("dialog", "Edit Rule")
 
@@ -98,7 +100,7 @@ class TestEditSheet(unittest.TestCase):
 
             # Delete, after the confirmation.
             session.press(session.find("push button", "Delete Rule", within=sheet))
-            alert = session.find("dialog", "Delete Rule?")
+            alert = session.find("alert", "Delete Rule?")
             session.press(session.find("push button", "Delete", within=alert))
             session.wait_until(lambda: len(session.read_rules()) == 1, "the rule gone from the rule file")
             self.assertEqual(session.read_rules(), [other])

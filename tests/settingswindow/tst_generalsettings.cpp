@@ -146,12 +146,16 @@ void TestGeneralSettings::openingTheTabWritesNothing()
 {
     ViewFixture fixture;
     fixture.defaults.set(QStringLiteral("monitoringEnabled"), QStringLiteral("off"));
+    // A seed that reached the change action would register the login item.
+    fixture.defaults.set(QStringLiteral("launchAtLogin"), true);
     SettingsWindow window(fixture.environment());
     window.view()->setCurrentWidget(window.findChild<QWidget*>(QStringLiteral("GeneralTab")));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     fixture.queue.runUntilIdle();
-    QCOMPARE(storedSettings(fixture), (QVariantMap{{QStringLiteral("monitoringEnabled"), QStringLiteral("off")}}));
+    QCOMPARE(storedSettings(fixture),
+             (QVariantMap{{QStringLiteral("monitoringEnabled"), QStringLiteral("off")},
+                          {QStringLiteral("launchAtLogin"), true}}));
     QVERIFY(!QFileInfo::exists(fixture.loginItem.entryPath()));
     QCOMPARE(fixture.evaluator.usbPasses + fixture.evaluator.wifiPasses, 0);
     QVERIFY(fixture.state.isMonitoring());

@@ -89,6 +89,10 @@ std::optional<QString> XdgAutostartLoginItem::registerItem()
     if (!QDir().mkpath(m_folder)) {
         return QStringLiteral("Could not create the folder %1").arg(m_folder);
     }
+    // A link would have the entry written wherever it points; the program's entry is its own file.
+    if (QFileInfo(m_entryPath).isSymLink() && !QFile::remove(m_entryPath)) {
+        return QStringLiteral("Could not replace the link %1").arg(m_entryPath);
+    }
     QSaveFile file(m_entryPath);
     if (!file.open(QIODevice::WriteOnly)) {
         return QStringLiteral("Could not write %1: %2").arg(m_entryPath, file.errorString());

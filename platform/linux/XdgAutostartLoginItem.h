@@ -4,7 +4,8 @@
 
 // The login item as the desktop's autostart folder holds it: the entry "dorvanquist.desktop" in
 // $XDG_CONFIG_HOME/autostart starts the program at login. Only that one file is ever written
-// or removed, and a hand-edited one is replaced whole by the program's own entry.
+// or removed; a hand-edited one is replaced whole by the program's own entry, and a link there is
+// replaced, never written through.
 class XdgAutostartLoginItem final : public LoginItemService
 {
 public:

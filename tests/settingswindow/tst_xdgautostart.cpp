@@ -77,6 +77,7 @@ class TestXdgAutostart : public QObject
 private Q_SLOTS:
     void registerWritesAnEntryThatStartsTheProgram_data();
     void registerWritesAnEntryThatStartsTheProgram();
+    void handEditedEntryIsReplacedAndRemovedAlone_data();
     void handEditedEntryIsReplacedAndRemovedAlone();
     void unregisterWithNothingRegisteredSucceeds();
     void failureHandsBackItsDescription_data();
@@ -131,28 +132,51 @@ void TestXdgAutostart::registerWritesAnEntryThatStartsTheProgram()
     QVERIFY(QFileInfo(folder.filePath(QStringLiteral("config/autostart"))).isDir());
 }
 
+void TestXdgAutostart::handEditedEntryIsReplacedAndRemovedAlone_data()
+{
+    QTest::addColumn<bool>("asLink");
+    QTest::addRow("edited by hand") << false;
+    QTest::addRow("a link to an entry elsewhere") << true;
+}
+
 void TestXdgAutostart::handEditedEntryIsReplacedAndRemovedAlone()
 {
+    QFETCH(bool, asLink);
     QTemporaryDir folder;
     const QString autostart = folder.filePath(QStringLiteral("autostart"));
     QVERIFY(QDir().mkpath(autostart));
     const QByteArray handEdited =
         "[Desktop Entry]\nType=Application\nName=Mine\nExec=/usr/bin/other --flag\nHidden=true\n";
     const QByteArray neighbour = "[Desktop Entry]\nType=Application\nName=Neighbour\nExec=neighbour\n";
+    const QString elsewhere = folder.filePath(QStringLiteral("elsewhere.desktop"));
     XdgAutostartLoginItem item(autostart, QStringLiteral("/opt/dorvanquist/bin/dorvanquist"));
-    QVERIFY(writeFile(item.entryPath(), handEdited));
+    auto placeUsersEntry = [&] {
+        if (asLink) {
+            return writeFile(elsewhere, handEdited) && QFile::link(elsewhere, item.entryPath());
+        }
+        return writeFile(item.entryPath(), handEdited);
+    };
+    QVERIFY(placeUsersEntry());
     QVERIFY(writeFile(QDir(autostart).filePath(QStringLiteral("neighbour.desktop")), neighbour));
 
     QCOMPARE(item.registerItem(), std::nullopt);
+    QVERIFY(!QFileInfo(item.entryPath()).isSymLink());
     QCOMPARE(QString::fromUtf8(readFile(item.entryPath())), item.entryText());
     QVERIFY(!item.entryText().contains(QLatin1String("Hidden")));
     QCOMPARE(QDir(autostart).entryList(QDir::Files | QDir::Hidden),
              (QStringList{QStringLiteral("dorvanquist.desktop"), QStringLiteral("neighbour.desktop")}));
 
-    QVERIFY(writeFile(item.entryPath(), handEdited));
+    QVERIFY(QFile::remove(item.entryPath()));
+    QVERIFY(placeUsersEntry());
     QCOMPARE(item.unregisterItem(), std::nullopt);
+    QVERIFY(!QFileInfo(item.entryPath()).isSymLink());
     QCOMPARE(QDir(autostart).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("neighbour.desktop")});
     QCOMPARE(readFile(QDir(autostart).filePath(QStringLiteral("neighbour.desktop"))), neighbour);
+    // What a link pointed at is not the program's.
+    QCOMPARE(QFileInfo::exists(elsewhere), asLink);
+    if (asLink) {
+        QCOMPARE(readFile(elsewhere), handEdited);
+    }
 }
 
 void TestXdgAutostart::unregisterWithNothingRegisteredSucceeds()

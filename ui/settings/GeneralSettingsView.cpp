@@ -59,7 +59,6 @@ void addValueRow(QVBoxLayout& section, const QString& title, const QString& valu
     row->addStretch();
     QLabel* valueLabel = makeText(value, sectionWidget(section));
     valueLabel->setObjectName(identifier);
-    valueLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     NamedColors::applyForeground(*valueLabel, NamedColors::secondary(valueLabel->palette()));
     row->addWidget(valueLabel);
     section.addLayout(row);
@@ -163,7 +162,6 @@ void GeneralSettingsView::addHelpSection(QVBoxLayout& form, const QUrl& supportU
     link->setObjectName(QStringLiteral("ContactSupportLink"));
     link->setAutoRaise(true);
     link->setCursor(Qt::PointingHandCursor);
-    link->setToolTip(supportUrl.toString());
     // Links read in the accent colour; the symbol takes the colour the button has when labelled.
     NamedColors::applyForeground(*link, NamedColors::accent(link->palette()));
     makeLabel(*link, tr("Contact Support"), QStringLiteral("envelope"));

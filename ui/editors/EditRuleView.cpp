@@ -38,7 +38,6 @@ EditRuleView::EditRuleView(const ViewEnvironment& environment, const DeviceAppBi
         parent)
     , m_binding(binding)
 {
-    setObjectName(QStringLiteral("EditRuleView"));
     build(makeDeviceSection());
 }
 

@@ -35,7 +35,6 @@ EditWiFiRuleView::EditWiFiRuleView(const ViewEnvironment& environment, const WiF
         parent)
     , m_binding(binding)
 {
-    setObjectName(QStringLiteral("EditWiFiRuleView"));
     build(makeNetworkSection());
 }
 

@@ -1,5 +1,6 @@
 #include "core/monitors/WiFiMonitor.h"
 
+#include "core/model/TextComparison.h"
 #include "core/support/NotificationCenter.h"
 #include "platform/LocationManager.h"
 #include "platform/WifiClient.h"
@@ -18,6 +19,12 @@ Q_LOGGING_CATEGORY(wifiLog, "dorvanquist.wifi", QtInfoMsg)
 constexpr MainQueue::Duration pollInterval = 5000ms;
 
 using Status = LocationManager::AuthorizationStatus;
+
+// As the records compare SSIDs: canonically equivalent forms are the same network.
+bool sameSsid(const std::optional<QString>& a, const std::optional<QString>& b)
+{
+    return a && b ? TextComparison::sameText(*a, *b) : a.has_value() == b.has_value();
+}
 
 QVariant nullable(const std::optional<QString>& text)
 {
@@ -100,7 +107,7 @@ void WiFiMonitor::updateCurrentNetwork()
 void WiFiMonitor::checkForChanges()
 {
     const std::optional<QString> ssid = currentSsid();
-    if (ssid == m_previousSSID) {
+    if (sameSsid(ssid, m_previousSSID)) {
         return;
     }
     const std::optional<QString> previousSsid = m_previousSSID;

@@ -64,6 +64,9 @@ void TestWiFiMonitor::changesPostAsDescribed_data()
     QTest::addRow("SSIDs are compared exactly")
         << u"Home"_s << u"home"_s << QStringList{u"null -> home [home]"_s, u"Home -> home [home]"_s};
     QTest::addRow("the same network again: nothing") << u"Home"_s << u"Home"_s << QStringList{};
+    QTest::addRow("canonically equivalent forms are the same network: nothing")
+        << u"Caf\u00e9"_s << u"Cafe\u0301"_s << QStringList{};
+    QTest::addRow("decomposed, then precomposed: nothing") << u"Cafe\u0301"_s << u"Caf\u00e9"_s << QStringList{};
     QTest::addRow("an empty SSID is leaving") << u"Home"_s << QString() << QStringList{u"Home -> null []"_s};
     QTest::addRow("an empty SSID with none before: nothing") << none << QString() << QStringList{};
 }
@@ -85,7 +88,8 @@ void TestWiFiMonitor::changesPostAsDescribed()
     const bool joined = after != none && !after.isEmpty();
     QCOMPARE(f.monitor->currentNetwork().has_value(), joined);
     if (joined) {
-        QCOMPARE(f.monitor->currentNetwork()->ssid, after);
+        // As the records compare: an equivalent form of the SSID is the same network.
+        QCOMPARE(*f.monitor->currentNetwork(), (WiFiNetwork{after, after, std::nullopt}));
     }
 
     // Later polls see no further change.

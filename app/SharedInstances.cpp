@@ -107,7 +107,7 @@ USBMonitor& USBMonitor::shared()
 
 WiFiMonitor& WiFiMonitor::shared()
 {
-    static NetworkManagerWifiClient client(QDBusConnection::systemBus());
+    static NetworkManagerWifiClient client(QDBusConnection::systemBus(), MainQueue::shared());
     static AlwaysAuthorizedLocationManager locationManager;
     static WiFiMonitor monitor(client, locationManager, MainQueue::shared(), NotificationCenter::shared());
     return monitor;

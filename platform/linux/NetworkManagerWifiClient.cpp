@@ -2,8 +2,10 @@
 
 #include <QDBusConnection>
 
-NetworkManagerWifiClient::NetworkManagerWifiClient(const QDBusConnection& connection)
-    : m_isConnected(connection.isConnected()), m_interface(connection)
+NetworkManagerWifiClient::NetworkManagerWifiClient(const QDBusConnection& connection,
+                                                   MainQueue& queue,
+                                                   NetworkManagerWifiInterface::Timing timing)
+    : m_isConnected(connection.isConnected()), m_interface(connection, queue, timing)
 { }
 
 NetworkManagerWifiClient::~NetworkManagerWifiClient() = default;

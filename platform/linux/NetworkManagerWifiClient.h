@@ -15,7 +15,10 @@ class QDBusConnection;
 class NetworkManagerWifiClient final : public WifiClient
 {
 public:
-    explicit NetworkManagerWifiClient(const QDBusConnection& connection);
+    // The interface's back-off and grace period run on the queue.
+    NetworkManagerWifiClient(const QDBusConnection& connection,
+                             MainQueue& queue,
+                             NetworkManagerWifiInterface::Timing timing = {});
     ~NetworkManagerWifiClient() override;
     NetworkManagerWifiClient(const NetworkManagerWifiClient&) = delete;
     NetworkManagerWifiClient& operator=(const NetworkManagerWifiClient&) = delete;

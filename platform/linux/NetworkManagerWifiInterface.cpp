@@ -5,7 +5,10 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+#include <QPointer>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,15 +24,23 @@ const QString ssidProperty = QStringLiteral("Ssid");
 const QString hwAddressProperty = QStringLiteral("HwAddress");
 constexpr uint wifiDeviceType = 2;
 
-bool isReply(const QDBusMessage& reply)
+// An answer of the signature; anything else (an error, a time-out, a reply of another shape)
+// tells nothing of the network.
+bool isReply(const QDBusMessage& reply, const QString& signature)
 {
-    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty();
+    return reply.type() == QDBusMessage::ReplyMessage && reply.signature() == signature;
 }
 
 // The value of a Properties.Get reply.
 QVariant propertyValue(const QDBusMessage& reply)
 {
-    return isReply(reply) ? reply.arguments().constFirst().value<QDBusVariant>().variant() : QVariant();
+    return isReply(reply, QStringLiteral("v")) ? reply.arguments().constFirst().value<QDBusVariant>().variant()
+                                               : QVariant();
+}
+
+bool isObjectPath(const QVariant& value)
+{
+    return value.metaType() == QMetaType::fromType<QDBusObjectPath>();
 }
 
 // "/" is NetworkManager's path for no object.
@@ -41,10 +52,16 @@ QString objectPath(const QVariant& value)
 
 } // namespace
 
-NetworkManagerWifiInterface::NetworkManagerWifiInterface(const QDBusConnection& connection, QObject* parent)
+NetworkManagerWifiInterface::NetworkManagerWifiInterface(const QDBusConnection& connection,
+                                                         MainQueue& queue,
+                                                         Timing timing,
+                                                         QObject* parent)
     : QObject(parent)
     , m_connection(connection)
+    , m_queue(queue)
+    , m_timing(timing)
     , m_ownerWatcher(serviceName, connection, QDBusServiceWatcher::WatchForOwnerChange)
+    , m_network(queue, timing.gracePeriod, [this] { Q_EMIT ssidChanged(); })
 {
     // Any sender: the check against the current owner is ours, not left to how QtDBus follows
     // the name.
@@ -74,12 +91,12 @@ NetworkManagerWifiInterface::~NetworkManagerWifiInterface() = default;
 
 std::optional<QString> NetworkManagerWifiInterface::ssid() const
 {
-    return m_ssid;
+    return m_network.ssid();
 }
 
 std::optional<QString> NetworkManagerWifiInterface::bssid() const
 {
-    return m_bssid;
+    return m_network.bssid();
 }
 
 std::optional<QString> NetworkManagerWifiInterface::ssidFromBytes(const QByteArray& bytes)
@@ -104,7 +121,7 @@ void NetworkManagerWifiInterface::askForOwner()
     request << serviceName;
     call(request, [this, asked = m_ownerChanges](const QDBusMessage& reply) {
         // The watcher's news is newer than this answer.
-        if (asked == m_ownerChanges && isReply(reply)) {
+        if (asked == m_ownerChanges && isReply(reply, QStringLiteral("s"))) {
             setOwner(reply.arguments().constFirst().toString());
         }
     });
@@ -112,11 +129,17 @@ void NetworkManagerWifiInterface::askForOwner()
 
 void NetworkManagerWifiInterface::setOwner(const QString& owner)
 {
-    // A new owner knows none of the old one's objects, and the old one's answers are void.
+    // A new owner knows none of the old one's objects, and the old one's answers are void; the
+    // network it told of stays until the new one tells otherwise or the grace period ends.
+    const bool hadOwner = !m_owner.isEmpty();
     m_owner = owner;
     ++m_deviceSearch;
-    followDevice(QString());
+    forgetObjects();
+    if (hadOwner) {
+        m_network.ownerLeft();
+    }
     if (!m_owner.isEmpty()) {
+        m_network.ownerFound();
         findWifiDevice();
     }
 }
@@ -124,6 +147,15 @@ void NetworkManagerWifiInterface::setOwner(const QString& owner)
 bool NetworkManagerWifiInterface::isFromOwner(const QDBusMessage& message) const
 {
     return !m_owner.isEmpty() && message.service() == m_owner;
+}
+
+void NetworkManagerWifiInterface::forgetObjects()
+{
+    ++m_accessPointRead;
+    watchProperties(m_devicePath, false);
+    watchProperties(m_accessPointPath, false);
+    m_devicePath.clear();
+    m_accessPointPath.clear();
 }
 
 void NetworkManagerWifiInterface::onDeviceAdded(const QDBusObjectPath& /*path*/, const QDBusMessage& message)
@@ -136,9 +168,14 @@ void NetworkManagerWifiInterface::onDeviceAdded(const QDBusObjectPath& /*path*/,
 
 void NetworkManagerWifiInterface::onDeviceRemoved(const QDBusObjectPath& path, const QDBusMessage& message)
 {
-    // While searching, the device removed may be one the search has listed already.
-    if (isFromOwner(message) && (m_devicePath.isEmpty() || path.path() == m_devicePath)) {
+    if (!isFromOwner(message)) {
+        return;
+    }
+    if (path.path() == m_devicePath) {
         followDevice(QString());
+        findWifiDevice();
+    } else if (m_devicePath.isEmpty()) {
+        // While searching, the device removed may be one the search has listed already.
         findWifiDevice();
     }
 }
@@ -148,9 +185,14 @@ void NetworkManagerWifiInterface::findWifiDevice()
     const quint64 search = ++m_deviceSearch;
     callOwner(
         managerPath, managerInterface, QStringLiteral("GetDevices"), {}, [this, search](const QDBusMessage& reply) {
-            if (search != m_deviceSearch || !isReply(reply)) {
+            if (search != m_deviceSearch) {
                 return;
             }
+            if (!isReply(reply, QStringLiteral("ao"))) {
+                retrySearch(search);
+                return;
+            }
+            succeeded();
             QStringList paths;
             for (const QDBusObjectPath& path : qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().constFirst())) {
                 paths.append(path.path());
@@ -162,6 +204,7 @@ void NetworkManagerWifiInterface::findWifiDevice()
 void NetworkManagerWifiInterface::checkDevices(const QStringList& paths, qsizetype index, quint64 search)
 {
     if (index >= paths.size()) {
+        // NetworkManager's word: it has no Wi-Fi device.
         followDevice(QString());
         return;
     }
@@ -173,12 +216,27 @@ void NetworkManagerWifiInterface::checkDevices(const QStringList& paths, qsizety
                   if (search != m_deviceSearch) {
                       return;
                   }
-                  if (propertyValue(reply).toUInt() == wifiDeviceType) {
+                  const QVariant type = propertyValue(reply);
+                  if (!type.isValid()) {
+                      retrySearch(search);
+                      return;
+                  }
+                  succeeded();
+                  if (type.toUInt() == wifiDeviceType) {
                       followDevice(paths.at(index));
                   } else {
                       checkDevices(paths, index + 1, search);
                   }
               });
+}
+
+void NetworkManagerWifiInterface::retrySearch(quint64 search)
+{
+    retry([this, search] {
+        if (search == m_deviceSearch && !m_owner.isEmpty()) {
+            findWifiDevice();
+        }
+    });
 }
 
 void NetworkManagerWifiInterface::followDevice(const QString& path)
@@ -194,15 +252,31 @@ void NetworkManagerWifiInterface::followDevice(const QString& path)
         return;
     }
     // Watched before it is read, so a change in between is not lost.
+    readActiveAccessPoint();
+}
+
+void NetworkManagerWifiInterface::readActiveAccessPoint()
+{
     callOwner(m_devicePath,
               propertiesInterface,
               QStringLiteral("Get"),
               {wirelessInterface, activeAccessPoint},
               [this, device = m_devicePath, asked = m_accessPointRead](const QDBusMessage& reply) {
                   // A signal since the question told of something newer.
-                  if (device == m_devicePath && asked == m_accessPointRead) {
-                      followAccessPoint(objectPath(propertyValue(reply)));
+                  if (device != m_devicePath || asked != m_accessPointRead) {
+                      return;
                   }
+                  const QVariant path = propertyValue(reply);
+                  if (!isObjectPath(path)) {
+                      retry([this, device, asked] {
+                          if (device == m_devicePath && asked == m_accessPointRead) {
+                              readActiveAccessPoint();
+                          }
+                      });
+                      return;
+                  }
+                  succeeded();
+                  followAccessPoint(objectPath(path));
               });
 }
 
@@ -215,7 +289,7 @@ void NetworkManagerWifiInterface::followAccessPoint(const QString& path)
         watchProperties(m_accessPointPath, true);
     }
     if (m_accessPointPath.isEmpty()) {
-        setNetwork(std::nullopt, std::nullopt);
+        m_network.tell(std::nullopt, std::nullopt);
         return;
     }
     readAccessPoint();
@@ -231,11 +305,21 @@ void NetworkManagerWifiInterface::readAccessPoint()
                   if (read != m_accessPointRead) {
                       return;
                   }
-                  const QVariantMap properties =
-                      isReply(reply) ? qdbus_cast<QVariantMap>(reply.arguments().constFirst()) : QVariantMap();
+                  const QVariantMap properties = isReply(reply, QStringLiteral("a{sv}"))
+                      ? qdbus_cast<QVariantMap>(reply.arguments().constFirst())
+                      : QVariantMap();
+                  if (!properties.contains(ssidProperty)) {
+                      retry([this, read] {
+                          if (read == m_accessPointRead) {
+                              readAccessPoint();
+                          }
+                      });
+                      return;
+                  }
+                  succeeded();
                   const QString hwAddress = properties.value(hwAddressProperty).toString();
-                  setNetwork(ssidFromBytes(properties.value(ssidProperty).toByteArray()),
-                             hwAddress.isEmpty() ? std::nullopt : std::optional<QString>(hwAddress));
+                  m_network.tell(ssidFromBytes(properties.value(ssidProperty).toByteArray()),
+                                 hwAddress.isEmpty() ? std::nullopt : std::optional<QString>(hwAddress));
               });
 }
 
@@ -247,7 +331,8 @@ void NetworkManagerWifiInterface::onPropertiesChanged(const QString& interfaceNa
     if (!isFromOwner(message)) {
         return;
     }
-    if (message.path() == m_devicePath && interfaceName == wirelessInterface && changed.contains(activeAccessPoint)) {
+    if (message.path() == m_devicePath && interfaceName == wirelessInterface
+        && isObjectPath(changed.value(activeAccessPoint))) {
         followAccessPoint(objectPath(changed.value(activeAccessPoint)));
     } else if (message.path() == m_accessPointPath && interfaceName == accessPointInterface
                && (changed.contains(ssidProperty) || changed.contains(hwAddressProperty))) {
@@ -257,14 +342,24 @@ void NetworkManagerWifiInterface::onPropertiesChanged(const QString& interfaceNa
     }
 }
 
-void NetworkManagerWifiInterface::setNetwork(std::optional<QString> ssid, std::optional<QString> bssid)
+void NetworkManagerWifiInterface::succeeded()
 {
-    const bool ssidChanges = ssid != m_ssid;
-    m_ssid = std::move(ssid);
-    m_bssid = std::move(bssid);
-    if (ssidChanges) {
-        Q_EMIT ssidChanged();
+    m_failures = 0;
+}
+
+void NetworkManagerWifiInterface::retry(std::function<void()> step)
+{
+    MainQueue::Duration wait = firstRetryDelay;
+    for (int doubled = 0; doubled < m_failures && wait < longestRetryDelay; ++doubled) {
+        wait *= 2;
     }
+    ++m_failures;
+    m_queue.asyncAfter(std::min(wait, MainQueue::Duration(longestRetryDelay)),
+                       [alive = QPointer(this), step = std::move(step)] {
+                           if (alive) {
+                               step();
+                           }
+                       });
 }
 
 void NetworkManagerWifiInterface::watchProperties(const QString& path, bool watch)
@@ -295,7 +390,8 @@ void NetworkManagerWifiInterface::callOwner(const QString& path,
 
 void NetworkManagerWifiInterface::call(const QDBusMessage& message, ReplyHandler handler)
 {
-    auto* watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(message), this);
+    const auto timeout = static_cast<int>(m_timing.callTimeout.count());
+    auto* watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(message, timeout), this);
     connect(watcher,
             &QDBusPendingCallWatcher::finished,
             this,

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/MainQueue.h"
 #include "platform/WifiInterface.h"
+#include "platform/linux/HeldWifiNetwork.h"
 
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
@@ -8,11 +10,22 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
 class QDBusMessage;
 class QDBusObjectPath;
+
+// How long the Wi-Fi interface waits on NetworkManager.
+struct NetworkManagerWifiTiming
+{
+    // A call not answered by then has failed.
+    std::chrono::milliseconds callTimeout{5000};
+    // How long NetworkManager may be away, or back without a network to tell of, before the
+    // network it last told of counts as left.
+    std::chrono::milliseconds gracePeriod{8000};
+};
 
 // The Wi-Fi device that NetworkManager manages, followed for as long as the object lives: through
 // NetworkManager starting late, restarting, and the device being replaced (a USB stick pulled
@@ -20,13 +33,27 @@ class QDBusObjectPath;
 //
 // The SSID and BSSID are kept from NetworkManager's replies and signals, so reading them costs
 // nothing and never waits on the bus. Only the current owner of NetworkManager's name is
-// listened to. Used on the main thread only.
+// listened to. A network is left only when NetworkManager says so: a call that fails or times
+// out keeps the answer known before and is tried again after a short back-off, and
+// NetworkManager leaving the bus (a restart) keeps it for a grace period. Used on the main
+// thread only.
 class NetworkManagerWifiInterface final : public QObject, public WifiInterface
 {
     Q_OBJECT
 
 public:
-    explicit NetworkManagerWifiInterface(const QDBusConnection& connection, QObject* parent = nullptr);
+    using Timing = NetworkManagerWifiTiming;
+
+    // The first try again after a failed call waits this long, each further one twice as long
+    // as the one before, up to the longest wait, at which it goes on trying.
+    static constexpr std::chrono::milliseconds firstRetryDelay{250};
+    static constexpr std::chrono::milliseconds longestRetryDelay{4000};
+
+    // The back-off and the grace period run on the queue.
+    NetworkManagerWifiInterface(const QDBusConnection& connection,
+                                MainQueue& queue,
+                                Timing timing = {},
+                                QObject* parent = nullptr);
     ~NetworkManagerWifiInterface() override;
 
     std::optional<QString> ssid() const override;
@@ -54,12 +81,16 @@ private:
     void askForOwner();
     void setOwner(const QString& owner);
     bool isFromOwner(const QDBusMessage& message) const;
+    void forgetObjects();
     void findWifiDevice();
     void checkDevices(const QStringList& paths, qsizetype index, quint64 search);
+    void retrySearch(quint64 search);
     void followDevice(const QString& path);
+    void readActiveAccessPoint();
     void followAccessPoint(const QString& path);
     void readAccessPoint();
-    void setNetwork(std::optional<QString> ssid, std::optional<QString> bssid);
+    void succeeded();
+    void retry(std::function<void()> step);
     void watchProperties(const QString& path, bool watch);
     void callOwner(const QString& path,
                    const QString& interfaceName,
@@ -69,16 +100,19 @@ private:
     void call(const QDBusMessage& message, ReplyHandler handler);
 
     QDBusConnection m_connection;
+    MainQueue& m_queue;
+    const Timing m_timing;
     QDBusServiceWatcher m_ownerWatcher;
     // The unique name of NetworkManager's current owner; empty while it has none.
     QString m_owner;
     quint64 m_ownerChanges = 0;
     // Each new search for the device, and each new access point, outdates the replies to the
-    // ones before.
+    // ones before, and the tries again that wait for them.
     quint64 m_deviceSearch = 0;
     quint64 m_accessPointRead = 0;
     QString m_devicePath;
     QString m_accessPointPath;
-    std::optional<QString> m_ssid;
-    std::optional<QString> m_bssid;
+    HeldWifiNetwork m_network;
+    // Calls failed in a row, for the back-off.
+    int m_failures = 0;
 };

@@ -1,15 +1,14 @@
-#include "platform/linux/NetworkManagerWifiClient.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/wifi/NetworkManagerFixture.h"
+#include "tests/wifi/SubscribedWifiClient.h"
 
-#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QTest>
-#include <QThread>
 
+using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 
 // The client against python3-dbusmock's NetworkManager on a private bus.
@@ -24,7 +23,9 @@ private Q_SLOTS:
     void ssidBytesBecomeText();
     void withoutNetworkManagerThereIsNoSsid();
     void followsNetworkManagerAppearingLater();
-    void followsNetworkManagerRestarting();
+    void restartKeepsTheNetworkAndFollowsTheNewInstance();
+    void awayPastTheGracePeriodIsALeave_data();
+    void awayPastTheGracePeriodIsALeave();
     void followsTheWifiDeviceBeingReplaced();
     void ignoresSignalsFromOtherSenders();
 };
@@ -32,29 +33,12 @@ private Q_SLOTS:
 namespace {
 
 constexpr int waitLimitMs = 20000;
-const QString none = u"<none>"_s;
+constexpr MainQueue::Duration gracePeriod = NetworkManagerWifiInterface::Timing{}.gracePeriod;
+const QString none = SubscribedWifiClient::none;
 const QString homeBssid = u"00:11:22:33:44:55"_s;
 const QString officeBssid = u"66:77:88:99:AA:BB"_s;
 
-// A client subscribed to its events, each recorded with the SSID it reports then.
-struct SubscribedClient
-{
-    explicit SubscribedClient(const QDBusConnection& connection) : client(connection)
-    {
-        subscribed = client.startMonitoringSsidChanges([this] {
-            onMainThread = onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
-            events.append(ssid());
-        });
-    }
-
-    QString ssid() const { return client.interface()->ssid().value_or(none); }
-    QString bssid() const { return client.interface()->bssid().value_or(none); }
-
-    NetworkManagerWifiClient client;
-    bool subscribed = false;
-    bool onMainThread = true;
-    QStringList events;
-};
+using SubscribedClient = SubscribedWifiClient;
 
 } // namespace
 
@@ -137,7 +121,8 @@ void TestNetworkManagerWifiClient::withoutNetworkManagerThereIsNoSsid()
 {
     // No bus at all: an interface that has nothing to say, and no events.
     {
-        NetworkManagerWifiClient client{QDBusConnection(u"no bus"_s)};
+        ManualMainQueue queue;
+        NetworkManagerWifiClient client{QDBusConnection(u"no bus"_s), queue};
         QVERIFY(client.interface());
         QCOMPARE(client.interface()->ssid(), std::nullopt);
         QVERIFY(!client.startMonitoringSsidChanges([] {}));
@@ -171,7 +156,7 @@ void TestNetworkManagerWifiClient::followsNetworkManagerAppearingLater()
     QCOMPARE(wifi.events, QStringList{u"Home"_s});
 }
 
-void TestNetworkManagerWifiClient::followsNetworkManagerRestarting()
+void TestNetworkManagerWifiClient::restartKeepsTheNetworkAndFollowsTheNewInstance()
 {
     NetworkManagerFixture nm;
     QVERIFY(nm.start());
@@ -181,17 +166,67 @@ void TestNetworkManagerWifiClient::followsNetworkManagerRestarting()
     QTRY_COMPARE_WITH_TIMEOUT(wifi.ssid(), u"Home"_s, waitLimitMs);
 
     QVERIFY(nm.stop());
-    QTRY_COMPARE_WITH_TIMEOUT(wifi.ssid(), none, waitLimitMs);
+    // Noticed: the grace period runs, and the network stays.
+    QTRY_COMPARE_WITH_TIMEOUT(wifi.queue.nextPendingDelay(), gracePeriod, waitLimitMs);
+    QCOMPARE(wifi.ssid(), u"Home"_s);
+    QCOMPARE(wifi.bssid(), homeBssid);
+
+    // Back, at first without its Wi-Fi device, as NetworkManager starting up may be.
     QVERIFY(nm.start());
-    QVERIFY(!nm.addJoinedWifiDevice(u"wlan0"_s, u"Office"_s, officeBssid).isEmpty());
+    QVERIFY(!nm.addEthernetDevice(u"eth0"_s).isEmpty());
+    const QString device = nm.addJoinedWifiDevice(u"wlan0"_s, u"Home"_s, homeBssid);
+    QVERIFY(!device.isEmpty());
+    // The new instance's signals are heard.
+    const QString office = nm.addAccessPoint(device, u"office"_s, u"Office"_s, officeBssid);
+    QVERIFY(!office.isEmpty());
+    QVERIFY(nm.setActiveAccessPoint(device, office));
     QTRY_COMPARE_WITH_TIMEOUT(wifi.ssid(), u"Office"_s, waitLimitMs);
     QCOMPARE(wifi.bssid(), officeBssid);
+    QCOMPARE(wifi.events, (QStringList{u"Home"_s, u"Office"_s}));
     QCOMPARE(wifi.client.interface(), interface);
-    QCOMPARE(wifi.events, (QStringList{u"Home"_s, none, u"Office"_s}));
 
-    // The new instance's signals are heard.
-    QVERIFY(nm.setActiveAccessPoint(u"/org/freedesktop/NetworkManager/Devices/wlan0"_s, {}));
+    // Once the new instance has told of a network, the end of the grace period changes nothing.
+    wifi.queue.advance(gracePeriod);
+    QCOMPARE(wifi.ssid(), u"Office"_s);
+    QCOMPARE(wifi.events, (QStringList{u"Home"_s, u"Office"_s}));
+}
+
+void TestNetworkManagerWifiClient::awayPastTheGracePeriodIsALeave_data()
+{
+    QTest::addColumn<bool>("comesBack");
+
+    QTest::addRow("gone") << false;
+    QTest::addRow("back without a Wi-Fi device") << true;
+}
+
+void TestNetworkManagerWifiClient::awayPastTheGracePeriodIsALeave()
+{
+    QFETCH(bool, comesBack);
+    NetworkManagerFixture nm;
+    QVERIFY(nm.start());
+    QVERIFY(!nm.addJoinedWifiDevice(u"wlan0"_s, u"Home"_s, homeBssid).isEmpty());
+    SubscribedClient wifi(nm.clientConnection());
+    QTRY_COMPARE_WITH_TIMEOUT(wifi.ssid(), u"Home"_s, waitLimitMs);
+
+    QVERIFY(nm.stop());
+    QTRY_COMPARE_WITH_TIMEOUT(wifi.queue.nextPendingDelay(), gracePeriod, waitLimitMs);
+    if (comesBack) {
+        QVERIFY(nm.start());
+        QVERIFY(!nm.addEthernetDevice(u"eth0"_s).isEmpty());
+    }
+    wifi.queue.advance(gracePeriod - 1ms);
+    QCOMPARE(wifi.ssid(), u"Home"_s);
+    wifi.queue.advance(1ms);
     QTRY_COMPARE_WITH_TIMEOUT(wifi.ssid(), none, waitLimitMs);
+    QCOMPARE(wifi.bssid(), none);
+
+    // A Wi-Fi device that turns up later is followed.
+    if (!comesBack) {
+        QVERIFY(nm.start());
+    }
+    QVERIFY(!nm.addJoinedWifiDevice(u"wlan0"_s, u"Office"_s, officeBssid).isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(wifi.ssid(), u"Office"_s, waitLimitMs);
+    QCOMPARE(wifi.events, (QStringList{u"Home"_s, none, u"Office"_s}));
 }
 
 void TestNetworkManagerWifiClient::followsTheWifiDeviceBeingReplaced()

@@ -24,9 +24,14 @@ void HeldWifiNetwork::tell(std::optional<QString> ssid, std::optional<QString> b
     set(std::move(ssid), std::move(bssid));
 }
 
-void HeldWifiNetwork::ownerLeft()
+void HeldWifiNetwork::leave()
 {
-    m_hasOwner = false;
+    m_inGracePeriod = false;
+    set(std::nullopt, std::nullopt);
+}
+
+void HeldWifiNetwork::hold()
+{
     m_inGracePeriod = true;
     m_noneTold = false;
     m_queue.asyncAfter(m_gracePeriod, [lifetime = std::weak_ptr<Lifetime>(m_lifetime), period = ++m_gracePeriods] {
@@ -37,9 +42,9 @@ void HeldWifiNetwork::ownerLeft()
     });
 }
 
-void HeldWifiNetwork::ownerFound()
+void HeldWifiNetwork::setOwnerPresent(bool present)
 {
-    m_hasOwner = true;
+    m_ownerPresent = present;
 }
 
 void HeldWifiNetwork::endGracePeriod()
@@ -49,7 +54,7 @@ void HeldWifiNetwork::endGracePeriod()
     }
     m_inGracePeriod = false;
     // Back but not answering yet: its next word counts, and until then the one before.
-    if (!m_hasOwner || m_noneTold) {
+    if (!m_ownerPresent || m_noneTold) {
         set(std::nullopt, std::nullopt);
     }
 }

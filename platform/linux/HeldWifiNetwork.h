@@ -9,10 +9,12 @@
 #include <memory>
 #include <optional>
 
-// The network NetworkManager last told of, kept through its restarts: while it is away, and
-// once back until it tells of a network again, the network stays for a grace period. Only a
-// word of none that still holds when that period ends, or NetworkManager still being away
-// then, is a leave. Used on the main thread only.
+// The network NetworkManager last told of, kept through its restarts: from NetworkManager
+// leaving the bus (or removing the Wi-Fi device, as it does when it shuts down) until it tells
+// of a network again, the network stays for a grace period. Answers of none within it wait for
+// its end, and count as a leave only if nothing newer came by then; NetworkManager still away
+// then is a leave too. Its own word that the device joined none is a leave at once. Used on the
+// main thread only.
 class HeldWifiNetwork
 {
 public:
@@ -25,12 +27,14 @@ public:
     std::optional<QString> ssid() const { return m_ssid; }
     std::optional<QString> bssid() const { return m_bssid; }
 
-    // NetworkManager's word of the network joined now; no SSID is its word of none.
+    // NetworkManager's answer of the network joined now; no SSID is an answer of none.
     void tell(std::optional<QString> ssid, std::optional<QString> bssid);
-    // NetworkManager left the bus; the grace period starts again from now.
-    void ownerLeft();
-    // NetworkManager is on the bus again, or for the first time.
-    void ownerFound();
+    // NetworkManager's own word that the device joined none.
+    void leave();
+    // Keeps the network for the grace period from now.
+    void hold();
+    // Whether NetworkManager is on the bus.
+    void setOwnerPresent(bool present);
 
 private:
     struct Lifetime
@@ -46,7 +50,7 @@ private:
     std::function<void()> m_ssidChanged;
     std::optional<QString> m_ssid;
     std::optional<QString> m_bssid;
-    bool m_hasOwner = false;
+    bool m_ownerPresent = false;
     bool m_inGracePeriod = false;
     bool m_noneTold = false;
     quint64 m_gracePeriods = 0;

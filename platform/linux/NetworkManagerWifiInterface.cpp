@@ -63,6 +63,9 @@ NetworkManagerWifiInterface::NetworkManagerWifiInterface(const QDBusConnection& 
     , m_ownerWatcher(serviceName, connection, QDBusServiceWatcher::WatchForOwnerChange)
     , m_network(queue, timing.gracePeriod, [this] { Q_EMIT ssidChanged(); })
 {
+    // The slots are matched to the signals by their parameters' type names, which Qt knows only
+    // once the types are registered; without that the connections fail, and quietly.
+    qRegisterMetaType<QDBusObjectPath>();
     // Any sender: the check against the current owner is ours, not left to how QtDBus follows
     // the name.
     m_connection.connect(QString(),
@@ -135,11 +138,11 @@ void NetworkManagerWifiInterface::setOwner(const QString& owner)
     m_owner = owner;
     ++m_deviceSearch;
     forgetObjects();
+    m_network.setOwnerPresent(!m_owner.isEmpty());
     if (hadOwner) {
-        m_network.ownerLeft();
+        m_network.hold();
     }
     if (!m_owner.isEmpty()) {
-        m_network.ownerFound();
         findWifiDevice();
     }
 }
@@ -172,6 +175,9 @@ void NetworkManagerWifiInterface::onDeviceRemoved(const QDBusObjectPath& path, c
         return;
     }
     if (path.path() == m_devicePath) {
+        // NetworkManager shutting down removes its devices before it leaves the bus, so this
+        // may be the start of a restart as well as a device unplugged.
+        m_network.hold();
         followDevice(QString());
         findWifiDevice();
     } else if (m_devicePath.isEmpty()) {
@@ -333,7 +339,12 @@ void NetworkManagerWifiInterface::onPropertiesChanged(const QString& interfaceNa
     }
     if (message.path() == m_devicePath && interfaceName == wirelessInterface
         && isObjectPath(changed.value(activeAccessPoint))) {
-        followAccessPoint(objectPath(changed.value(activeAccessPoint)));
+        const QString path = objectPath(changed.value(activeAccessPoint));
+        followAccessPoint(path);
+        if (path.isEmpty()) {
+            // Its own word, not an answer to a question: a leave even just after a restart.
+            m_network.leave();
+        }
     } else if (message.path() == m_accessPointPath && interfaceName == accessPointInterface
                && (changed.contains(ssidProperty) || changed.contains(hwAddressProperty))) {
         // Read whole, so the SSID and BSSID kept always belong together.

@@ -141,18 +141,23 @@ private Q_SLOTS:
 
     void startUpLaunchesTheApplicationOfTheAttachedDevice();
     void detachingTheDeviceQuitsItsApplication();
-    void joiningAndLeavingTheNetworkLaunchesAndQuitsItsApplication();
+    void joiningTheNetworkLaunchesItsApplication();
+    void restartOfNetworkManagerKeepsTheNetworkAndItsApplication();
+    void networkManagerAwayPastTheGracePeriodIsALeave();
     void wakeEvaluatesBothKindsAfterTwoSeconds();
     void sigtermStopsTheProgramCleanly();
 
 private:
     void setUpPeers();
+    void addWifiDevice();
     void writeRules();
     bool startProgram();
     ProgramRun& run() { return *m_road->program; }
     QString missing(const QString& what, qsizetype from) const;
     qsizetype notifications(const QString& summary, const QString& body);
     void waitForInstance(const QString& program, Instance& instance);
+    void joinNetwork();
+    void waitForNetworkAppToQuit(qsizetype pass);
 
     std::unique_ptr<MainRoad> m_road;
     bool m_roadIntact = true;
@@ -183,24 +188,10 @@ void TestMainRoad::setUpPeers()
         road.system.session().startTemplate(u"logind"_s, u"org.freedesktop.login1"_s, DbusMockSession::Bus::System));
     QVERIFY2(road.session.isRunning(), "no notification daemon on a private session bus");
 
-    // One Wi-Fi device, disconnected (30), that has joined nothing yet; the template has no
-    // ActiveAccessPoint of its own.
-    const QDBusMessage added = road.system.session().callMock(NetworkManagerFixture::busName,
-                                                              NetworkManagerFixture::managerPath,
-                                                              u"AddWiFiDevice"_s,
-                                                              {u"wlan0"_s, u"wlan0"_s, 30});
-    QCOMPARE(added.type(), QDBusMessage::ReplyMessage);
-    road.wifiDevice = added.arguments().constFirst().toString();
-    const QDBusMessage property = road.system.session().callMock(
-        NetworkManagerFixture::busName,
-        road.wifiDevice,
-        u"AddProperty"_s,
-        {u"org.freedesktop.NetworkManager.Device.Wireless"_s,
-         u"ActiveAccessPoint"_s,
-         QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusObjectPath(u"/"_s))))});
-    QCOMPARE(property.type(), QDBusMessage::ReplyMessage);
-    road.accessPoint = road.system.addAccessPoint(road.wifiDevice, u"e2e_ap"_s, ssid, u"02:00:00:00:00:01"_s);
-    QVERIFY(!road.accessPoint.isEmpty());
+    addWifiDevice();
+    if (QTest::currentTestFailed()) {
+        return;
+    }
 
     // After the buses, so none of their processes runs on the testbed.
     road.bed = std::make_unique<UmockdevBed>();
@@ -221,6 +212,29 @@ void TestMainRoad::setUpPeers()
                                     u"devpath"_s,
                                     u"1"_s});
     QVERIFY(!road.usbDevice.isEmpty());
+}
+
+void TestMainRoad::addWifiDevice()
+{
+    MainRoad& road = *m_road;
+    // One Wi-Fi device, disconnected (30), that has joined nothing yet; the template has no
+    // ActiveAccessPoint of its own.
+    const QDBusMessage added = road.system.session().callMock(NetworkManagerFixture::busName,
+                                                              NetworkManagerFixture::managerPath,
+                                                              u"AddWiFiDevice"_s,
+                                                              {u"wlan0"_s, u"wlan0"_s, 30});
+    QCOMPARE(added.type(), QDBusMessage::ReplyMessage);
+    road.wifiDevice = added.arguments().constFirst().toString();
+    const QDBusMessage property = road.system.session().callMock(
+        NetworkManagerFixture::busName,
+        road.wifiDevice,
+        u"AddProperty"_s,
+        {u"org.freedesktop.NetworkManager.Device.Wireless"_s,
+         u"ActiveAccessPoint"_s,
+         QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusObjectPath(u"/"_s))))});
+    QCOMPARE(property.type(), QDBusMessage::ReplyMessage);
+    road.accessPoint = road.system.addAccessPoint(road.wifiDevice, u"e2e_ap"_s, ssid, u"02:00:00:00:00:01"_s);
+    QVERIFY(!road.accessPoint.isEmpty());
 }
 
 void TestMainRoad::writeRules()
@@ -388,10 +402,12 @@ void TestMainRoad::detachingTheDeviceQuitsItsApplication()
     QTRY_VERIFY_WITH_TIMEOUT(m_deviceApp.hasEnded(), limitMs);
 }
 
-void TestMainRoad::joiningAndLeavingTheNetworkLaunchesAndQuitsItsApplication()
+void TestMainRoad::joinNetwork()
 {
     ProgramRun& program = run();
     const qsizetype joined = program.lineCount();
+    const qsizetype started = notifications(
+        u"Application Started"_s, networkAppName + u" was launched because you connected to '"_s + ssid + u"'."_s);
     QVERIFY(m_road->system.setActiveAccessPoint(m_road->wifiDevice, m_road->accessPoint));
 
     // Joining is told twice, and each telling has the Wi-Fi rules evaluated; the second finds the
@@ -410,20 +426,69 @@ void TestMainRoad::joiningAndLeavingTheNetworkLaunchesAndQuitsItsApplication()
     QTRY_COMPARE_WITH_TIMEOUT(
         notifications(u"Application Started"_s,
                       networkAppName + u" was launched because you connected to '"_s + ssid + u"'."_s),
-        1,
+        started + 1,
         limitMs);
+}
 
-    const qsizetype left = program.lineCount();
-    QVERIFY(m_road->system.setActiveAccessPoint(m_road->wifiDevice, QString()));
-    WAIT_FOR_LINE(pass, wifiPass, left);
+// From the Wi-Fi pass that finds the network left: the application of the network is quit.
+void TestMainRoad::waitForNetworkAppToQuit(qsizetype pass)
+{
+    ProgramRun& program = run();
+    const QString stopped = networkAppName + u" was quit because you left '"_s + ssid + u"'."_s;
+    const qsizetype notified = notifications(u"Application Stopped"_s, stopped);
     WAIT_FOR_LINE(terminate, terminateLine(networkAppName), pass);
     QCOMPARE(program.count(u"   📶 Current SSID: 'none'"_s, pass, terminate), 1);
     WAIT_FOR_LINE(terminated, terminatedLine(networkAppName), terminate);
-    QTRY_COMPARE_WITH_TIMEOUT(
-        notifications(u"Application Stopped"_s, networkAppName + u" was quit because you left '"_s + ssid + u"'."_s),
-        1,
-        limitMs);
+    WAIT_FOR_LINE(end, wifiPassEnd, terminated);
+    QTRY_COMPARE_WITH_TIMEOUT(notifications(u"Application Stopped"_s, stopped), notified + 1, limitMs);
     QTRY_VERIFY_WITH_TIMEOUT(m_networkApp.hasEnded(), limitMs);
+}
+
+void TestMainRoad::joiningTheNetworkLaunchesItsApplication()
+{
+    joinNetwork();
+}
+
+void TestMainRoad::restartOfNetworkManagerKeepsTheNetworkAndItsApplication()
+{
+    ProgramRun& program = run();
+    const qsizetype restarted = program.lineCount();
+    QVERIFY(m_road->system.stop());
+    QVERIFY(m_road->system.start());
+    // The new instance finds the device again, at first without a network, then joined.
+    addWifiDevice();
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QVERIFY(m_road->system.setActiveAccessPoint(m_road->wifiDevice, m_road->accessPoint));
+
+    // Nothing is evaluated until the new instance says the network is left, and the application
+    // launched before the restart is the one quit then.
+    const qsizetype left = program.lineCount();
+    QVERIFY(m_road->system.setActiveAccessPoint(m_road->wifiDevice, QString()));
+    WAIT_FOR_LINE(pass, wifiPass, restarted);
+    QVERIFY2(pass >= left, qPrintable(u"a Wi-Fi pass before the leave:"_s + program.transcript(restarted)));
+    waitForNetworkAppToQuit(pass);
+    QCOMPARE(program.count(launchLine(networkAppName), restarted), 0);
+}
+
+void TestMainRoad::networkManagerAwayPastTheGracePeriodIsALeave()
+{
+    joinNetwork();
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    ProgramRun& program = run();
+    const qsizetype gone = program.lineCount();
+    const qint64 goneAt = program.now();
+    QVERIFY(m_road->system.stop());
+
+    WAIT_FOR_LINE(pass, wifiPass, gone);
+    const qint64 delayMs = program.lines().at(pass).atMs - goneAt;
+    qInfo("NetworkManager gone to the Wi-Fi pass: %lld ms", delayMs);
+    // The grace period is 8 s.
+    QVERIFY2(delayMs >= 7900 && delayMs <= 12000, qPrintable(QString::number(delayMs)));
+    waitForNetworkAppToQuit(pass);
 }
 
 void TestMainRoad::wakeEvaluatesBothKindsAfterTwoSeconds()
@@ -452,7 +517,8 @@ void TestMainRoad::wakeEvaluatesBothKindsAfterTwoSeconds()
     WAIT_FOR_LINE(wifiEnd, wifiPassEnd, wifi);
     QCOMPARE(program.count(usbPass, from), 1);
     QCOMPARE(program.count(wifiPass, from), 1);
-    // Both applications were quit before, and nothing is attached or joined.
+    // Both applications were quit before, and nothing is attached or joined (NetworkManager is
+    // gone).
     QCOMPARE(program.count(skipStopped, pass, wifiEnd), 2);
 }
 
@@ -467,12 +533,12 @@ void TestMainRoad::sigtermStopsTheProgramCleanly()
     // The whole run: no event was taken twice and nothing ran that the steps did not cause.
     QCOMPARE(program.count(startUpLine), 1);
     QCOMPARE(program.count(usbPass), 3);
-    QCOMPARE(program.count(wifiPass), 5);
+    QCOMPARE(program.count(wifiPass), 8);
     QCOMPARE(program.count(launchLine(deviceAppName)), 1);
-    QCOMPARE(program.count(launchLine(networkAppName)), 1);
+    QCOMPARE(program.count(launchLine(networkAppName)), 2);
     QCOMPARE(program.count(terminateLine(deviceAppName)), 1);
-    QCOMPARE(program.count(terminateLine(networkAppName)), 1);
-    QCOMPARE(m_road->session.notifyCalls().size(), 4);
+    QCOMPARE(program.count(terminateLine(networkAppName)), 2);
+    QCOMPARE(m_road->session.notifyCalls().size(), 6);
 }
 
 DORVANQUIST_TEST_GUILESS_MAIN(TestMainRoad)

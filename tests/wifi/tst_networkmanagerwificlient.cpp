@@ -17,12 +17,13 @@ class TestNetworkManagerWifiClient : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // First, so the client is made before anything in the process has used an object path.
+    void followsNetworkManagerAppearingLater();
     void readsSsidAndBssidOfTheWifiDevice();
     void reportsChangesOfTheActiveAccessPoint();
     void ssidBytesBecomeText_data();
     void ssidBytesBecomeText();
     void withoutNetworkManagerThereIsNoSsid();
-    void followsNetworkManagerAppearingLater();
     void restartKeepsTheNetworkAndFollowsTheNewInstance();
     void awayPastTheGracePeriodIsALeave_data();
     void awayPastTheGracePeriodIsALeave();
@@ -39,6 +40,9 @@ const QString homeBssid = u"00:11:22:33:44:55"_s;
 const QString officeBssid = u"66:77:88:99:AA:BB"_s;
 
 using SubscribedClient = SubscribedWifiClient;
+
+// How NetworkManager stays away from the network longer than the grace period.
+enum class Away { Gone, BackWithoutWifi, DeviceRemoved };
 
 } // namespace
 
@@ -147,7 +151,12 @@ void TestNetworkManagerWifiClient::followsNetworkManagerAppearingLater()
     NetworkManagerFixture nm;
     SubscribedClient wifi(nm.clientConnection());
     QVERIFY(nm.start());
-    // First without a Wi-Fi device, then with one.
+    // Asked before it has any device, it answers with none; the devices are then told of.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !nm.session()
+             .methodCalls(NetworkManagerFixture::busName, NetworkManagerFixture::managerPath, u"GetDevices"_s)
+             .isEmpty(),
+        waitLimitMs);
     QVERIFY(!nm.addEthernetDevice(u"eth0"_s).isEmpty());
     QCOMPARE(wifi.ssid(), none);
     QVERIFY(!nm.addJoinedWifiDevice(u"wlan0"_s, u"Home"_s, homeBssid).isEmpty());
@@ -193,24 +202,30 @@ void TestNetworkManagerWifiClient::restartKeepsTheNetworkAndFollowsTheNewInstanc
 
 void TestNetworkManagerWifiClient::awayPastTheGracePeriodIsALeave_data()
 {
-    QTest::addColumn<bool>("comesBack");
+    QTest::addColumn<Away>("away");
 
-    QTest::addRow("gone") << false;
-    QTest::addRow("back without a Wi-Fi device") << true;
+    QTest::addRow("gone") << Away::Gone;
+    QTest::addRow("back without a Wi-Fi device") << Away::BackWithoutWifi;
+    QTest::addRow("its Wi-Fi device removed") << Away::DeviceRemoved;
 }
 
 void TestNetworkManagerWifiClient::awayPastTheGracePeriodIsALeave()
 {
-    QFETCH(bool, comesBack);
+    QFETCH(Away, away);
     NetworkManagerFixture nm;
     QVERIFY(nm.start());
-    QVERIFY(!nm.addJoinedWifiDevice(u"wlan0"_s, u"Home"_s, homeBssid).isEmpty());
+    const QString device = nm.addJoinedWifiDevice(u"wlan0"_s, u"Home"_s, homeBssid);
+    QVERIFY(!device.isEmpty());
     SubscribedClient wifi(nm.clientConnection());
     QTRY_COMPARE_WITH_TIMEOUT(wifi.ssid(), u"Home"_s, waitLimitMs);
 
-    QVERIFY(nm.stop());
+    if (away == Away::DeviceRemoved) {
+        QVERIFY(nm.removeDevice(device));
+    } else {
+        QVERIFY(nm.stop());
+    }
     QTRY_COMPARE_WITH_TIMEOUT(wifi.queue.nextPendingDelay(), gracePeriod, waitLimitMs);
-    if (comesBack) {
+    if (away == Away::BackWithoutWifi) {
         QVERIFY(nm.start());
         QVERIFY(!nm.addEthernetDevice(u"eth0"_s).isEmpty());
     }
@@ -221,10 +236,10 @@ void TestNetworkManagerWifiClient::awayPastTheGracePeriodIsALeave()
     QCOMPARE(wifi.bssid(), none);
 
     // A Wi-Fi device that turns up later is followed.
-    if (!comesBack) {
+    if (away == Away::Gone) {
         QVERIFY(nm.start());
     }
-    QVERIFY(!nm.addJoinedWifiDevice(u"wlan0"_s, u"Office"_s, officeBssid).isEmpty());
+    QVERIFY(!nm.addJoinedWifiDevice(u"wlan1"_s, u"Office"_s, officeBssid).isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(wifi.ssid(), u"Office"_s, waitLimitMs);
     QCOMPARE(wifi.events, (QStringList{u"Home"_s, none, u"Office"_s}));
 }
@@ -238,13 +253,16 @@ void TestNetworkManagerWifiClient::followsTheWifiDeviceBeingReplaced()
     SubscribedClient wifi(nm.clientConnection());
     QTRY_COMPARE_WITH_TIMEOUT(wifi.ssid(), u"Home"_s, waitLimitMs);
 
+    // NetworkManager removes its devices when it shuts down too, so the network stays for the
+    // grace period.
     QVERIFY(nm.removeDevice(first));
-    QTRY_COMPARE_WITH_TIMEOUT(wifi.ssid(), none, waitLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(wifi.queue.nextPendingDelay(), gracePeriod, waitLimitMs);
+    QCOMPARE(wifi.ssid(), u"Home"_s);
     const QString second = nm.addJoinedWifiDevice(u"wlan1"_s, u"Office"_s, officeBssid);
     QVERIFY(!second.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(wifi.ssid(), u"Office"_s, waitLimitMs);
     QCOMPARE(wifi.bssid(), officeBssid);
-    QCOMPARE(wifi.events, (QStringList{u"Home"_s, none, u"Office"_s}));
+    QCOMPARE(wifi.events, (QStringList{u"Home"_s, u"Office"_s}));
 
     // Only the new device is followed.
     QVERIFY(nm.setActiveAccessPoint(second, {}));

@@ -35,6 +35,23 @@ const QString officeBssid = u"66:77:88:99:AA:BB"_s;
 // a failure, so a failed call after a restart is seen outside it.
 const NetworkManagerWifiInterface::Timing timing{300ms, 100ms};
 
+// The fake NetworkManager joined to Home, and a client of it.
+struct HomePeer
+{
+    HomePeer() { nm.join(u"Home"_s, homeBssid); }
+
+    // Whether NetworkManager started and the client read Home from it.
+    bool hasReadHome()
+    {
+        return bus.isRunning() && nm.start()
+            && QTest::qWaitFor([this] { return wifi.ssid() == u"Home"_s; }, waitLimitMs);
+    }
+
+    DbusMockSession bus;
+    FakeNetworkManagerService nm{bus};
+    SubscribedWifiClient wifi{bus.connection(u"client"_s), timing};
+};
+
 } // namespace
 
 void TestNetworkManagerFailures::failedCallKeepsTheNetworkAndIsTriedAgain_data()
@@ -66,13 +83,10 @@ void TestNetworkManagerFailures::failedCallKeepsTheNetworkAndIsTriedAgain()
     QFETCH(Call, call);
     QFETCH(Failure, failure);
     QFETCH(Trigger, trigger);
-    DbusMockSession bus;
-    QVERIFY(bus.isRunning());
-    FakeNetworkManagerService nm(bus);
-    nm.join(u"Home"_s, homeBssid);
-    QVERIFY(nm.start());
-    SubscribedWifiClient wifi(bus.connection(u"client"_s), timing);
-    QTRY_COMPARE_WITH_TIMEOUT(wifi.ssid(), u"Home"_s, waitLimitMs);
+    HomePeer peer;
+    QVERIFY(peer.hasReadHome());
+    FakeNetworkManagerService& nm = peer.nm;
+    SubscribedWifiClient& wifi = peer.wifi;
 
     nm.fail(call, failure);
     // What NetworkManager tells once it answers.
@@ -115,13 +129,10 @@ void TestNetworkManagerFailures::failedCallKeepsTheNetworkAndIsTriedAgain()
 
 void TestNetworkManagerFailures::triesAgainWithABoundedBackOff()
 {
-    DbusMockSession bus;
-    QVERIFY(bus.isRunning());
-    FakeNetworkManagerService nm(bus);
-    nm.join(u"Home"_s, homeBssid);
-    QVERIFY(nm.start());
-    SubscribedWifiClient wifi(bus.connection(u"client"_s), timing);
-    QTRY_COMPARE_WITH_TIMEOUT(wifi.ssid(), u"Home"_s, waitLimitMs);
+    HomePeer peer;
+    QVERIFY(peer.hasReadHome());
+    FakeNetworkManagerService& nm = peer.nm;
+    SubscribedWifiClient& wifi = peer.wifi;
 
     nm.fail(Call::GetAll, Failure::ErrorReply, 7);
     nm.renameAccessPoint(u"Office"_s);

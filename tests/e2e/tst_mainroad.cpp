@@ -439,7 +439,7 @@ void TestMainRoad::waitForNetworkAppToQuit(qsizetype pass)
     WAIT_FOR_LINE(terminate, terminateLine(networkAppName), pass);
     QCOMPARE(program.count(u"   📶 Current SSID: 'none'"_s, pass, terminate), 1);
     WAIT_FOR_LINE(terminated, terminatedLine(networkAppName), terminate);
-    WAIT_FOR_LINE(end, wifiPassEnd, terminated);
+    WAIT_FOR_LINE(end, wifiPassEnd, terminate);
     QTRY_COMPARE_WITH_TIMEOUT(notifications(u"Application Stopped"_s, stopped), notified + 1, limitMs);
     QTRY_VERIFY_WITH_TIMEOUT(m_networkApp.hasEnded(), limitMs);
 }

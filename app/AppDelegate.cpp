@@ -10,9 +10,9 @@
 #include "platform/Application.h"
 #include "platform/MainQueue.h"
 #include "platform/SystemEvents.h"
+#include "ui/menubar/AppCommands.h"
 #include "ui/settings/SettingsWindow.h"
 
-#include <QAction>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -92,10 +92,10 @@ void AppDelegate::applicationDidBecomeActive()
     });
 }
 
-void AppDelegate::showSettingsWindow(QObject*)
+bool AppDelegate::showSettingsWindow()
 {
     if (!uiTesting()) {
-        return;
+        return true;
     }
     QPointer<AppDelegate> self(this);
     m_services.queue.async([self] {
@@ -103,6 +103,7 @@ void AppDelegate::showSettingsWindow(QObject*)
             self->openSettingsWindow();
         }
     });
+    return true;
 }
 
 void AppDelegate::openSettingsWindow()
@@ -115,13 +116,8 @@ void AppDelegate::openSettingsWindow()
     // Kept after it is closed, so the next call shows the same window again.
     m_settingsWindow = new SettingsWindow(m_services.viewEnvironment());
     m_settingsWindow->setAttribute(Qt::WA_DeleteOnClose, false);
-    // The test mode's "Settings..." command, with its Ctrl+comma shortcut.
-    auto* settingsCommand = new QAction(tr("Settings..."), m_settingsWindow);
-    settingsCommand->setObjectName(QStringLiteral("settingsCommand"));
-    settingsCommand->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    settingsCommand->setShortcutContext(Qt::ApplicationShortcut);
-    connect(settingsCommand, &QAction::triggered, this, [this] { showSettingsWindow(); });
-    m_settingsWindow->addAction(settingsCommand);
+    // "Settings..." with Ctrl+comma reaches this delegate through the application object.
+    m_services.commands.attachTo(m_settingsWindow);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = m_settingsWindow->frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());

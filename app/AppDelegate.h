@@ -4,10 +4,12 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "platform/SettingsResponder.h"
 #include "ui/settings/SettingsWindow.h"
 
 #include <functional>
 
+class AppCommands;
 class AppState;
 class Application;
 class BindingEvaluating;
@@ -19,7 +21,7 @@ class WiFiMonitor;
 
 // The program's life: the start-up sequence, the re-evaluation after a wake, the stop of the
 // monitors at termination, and the interface-test mode's settings window.
-class AppDelegate final : public QObject
+class AppDelegate final : public QObject, public SettingsResponder
 {
     Q_OBJECT
 
@@ -32,6 +34,8 @@ public:
         SystemEvents& systemEvents;
         MainQueue& queue;
         Application& application;
+        // The program's commands, which its windows carry.
+        AppCommands& commands;
         std::function<BindingEvaluating&()> engine;
         std::function<AppState&()> appState;
         // What the test mode's settings window works with.
@@ -47,8 +51,9 @@ public:
     void applicationWillTerminate();
     void applicationDidBecomeActive();
 
-    // The answer to "showSettingsWindow:": opens the test mode's window under "-UITesting" only.
-    Q_INVOKABLE void showSettingsWindow(QObject* sender = nullptr);
+    // The last answer to the request to show the settings: opens the test mode's window under
+    // "-UITesting" only, and answers it in any case.
+    bool showSettingsWindow() override;
     void openSettingsWindow();
     void reevaluateAllRules();
     void handleSystemWake();

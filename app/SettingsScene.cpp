@@ -1,9 +1,10 @@
 #include "app/SettingsScene.h"
 
+#include "ui/menubar/AppCommands.h"
 #include "ui/settings/SettingsWindow.h"
 
-SettingsScene::SettingsScene(ViewEnvironment environment, QObject* parent)
-    : QObject(parent), m_environment(std::move(environment))
+SettingsScene::SettingsScene(ViewEnvironment environment, AppCommands& commands, QObject* parent)
+    : QObject(parent), m_environment(std::move(environment)), m_commands(commands)
 { }
 
 SettingsScene::~SettingsScene()
@@ -11,10 +12,19 @@ SettingsScene::~SettingsScene()
     delete m_window.data();
 }
 
-void SettingsScene::showSettingsWindow(QObject*)
+bool SettingsScene::showSettingsWindow()
 {
     if (!m_window) {
         m_window = new SettingsWindow(m_environment);
+        m_commands.attachTo(m_window);
     }
     m_window->present();
+    return true;
+}
+
+void SettingsScene::closeSettingsWindow()
+{
+    if (m_window) {
+        m_window->close();
+    }
 }

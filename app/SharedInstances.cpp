@@ -1,9 +1,8 @@
-// The process-wide instances. Each is made on first use from the other shared instances and
-// kept until the process ends; this is the one place that knows which implementation of each
-// platform service the program runs on.
+// The process-wide instances: accessors into the composition root that main() builds.
 
 #include "app/SharedInstances.h"
 
+#include "app/AppServices.h"
 #include "core/engine/AppController.h"
 #include "core/engine/NotificationService.h"
 #include "core/engine/ShortcutsManager.h"
@@ -12,165 +11,85 @@
 #include "core/state/AppState.h"
 #include "core/storage/PersistenceManager.h"
 #include "core/support/NotificationCenter.h"
-#include "platform/linux/AlwaysAuthorizedLocationManager.h"
-#include "platform/linux/DesktopEntryWorkspace.h"
-#include "platform/linux/FreedesktopNotificationCenter.h"
-#include "platform/linux/GioDesktopEntryReader.h"
-#include "platform/linux/LogindSystemEvents.h"
-#include "platform/linux/NetworkManagerWifiClient.h"
-#include "platform/linux/PosixSpawnChildProcesses.h"
-#include "platform/linux/QSettingsUserDefaults.h"
+#include "platform/UserDefaults.h"
 #include "platform/linux/QtApplication.h"
-#include "platform/linux/QtMainQueue.h"
-#include "platform/linux/UdevUsbRegistry.h"
-#include "platform/linux/XdgAutostartLoginItem.h"
-
-#include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDesktopServices>
-#include <QFileDialog>
 
 MainQueue& MainQueue::shared()
 {
-    // Never destroyed: a shortcut still running at exit finishes on a thread of its own and hands
-    // its result to this queue, possibly while the other shared instances are being destroyed.
-    // The job it queues then simply never runs.
-    static auto* const queue = new QtMainQueue;
-    return *queue;
+    return AppServices::current().mainQueue();
 }
 
 UserDefaults& UserDefaults::shared()
 {
-    static QSettingsUserDefaults defaults;
-    return defaults;
+    return AppServices::current().userDefaults();
 }
 
 NotificationCenter& NotificationCenter::shared()
 {
-    static NotificationCenter center(MainQueue::shared());
-    return center;
+    return AppServices::current().notificationCenter();
 }
 
 PersistenceManager& PersistenceManager::shared()
 {
-    static PersistenceManager manager(UserDefaults::shared());
-    return manager;
+    return AppServices::current().persistence();
 }
 
 Application& Application::shared()
 {
-    static QtApplication application;
-    return application;
+    return AppServices::current().application();
 }
 
 Workspace& SharedInstances::workspace()
 {
-    static DesktopEntryWorkspace workspace(MainQueue::shared(), QDBusConnection::sessionBus());
-    return workspace;
+    return AppServices::current().workspace();
 }
 
 ChildProcesses& SharedInstances::childProcesses()
 {
-    static PosixSpawnChildProcesses processes(MainQueue::shared());
-    return processes;
+    return AppServices::current().childProcesses();
 }
 
 SystemEvents& SharedInstances::systemEvents()
 {
-    static LogindSystemEvents events(QDBusConnection::systemBus());
-    return events;
+    return AppServices::current().systemEvents();
 }
 
 NotificationService& NotificationService::shared()
 {
-    static FreedesktopNotificationCenter center(QDBusConnection::sessionBus(), MainQueue::shared());
-    static NotificationService service(
-        center, Application::shared(), MainQueue::shared(), PersistenceManager::shared());
-    return service;
+    return AppServices::current().notifications();
 }
 
 ShortcutsManager& ShortcutsManager::shared()
 {
-    static ShortcutsManager manager(
-        ShortcutsManager::shippedToolPath(), SharedInstances::childProcesses(), MainQueue::shared());
-    return manager;
+    return AppServices::current().shortcuts();
 }
 
 USBMonitor& USBMonitor::shared()
 {
-    static UdevUsbRegistry registry;
-    static USBMonitor monitor(registry, MainQueue::shared(), NotificationCenter::shared(), []() -> BindingEvaluating& {
-        return AppController::shared();
-    });
-    return monitor;
+    return AppServices::current().usbMonitor();
 }
 
 WiFiMonitor& WiFiMonitor::shared()
 {
-    static NetworkManagerWifiClient client(QDBusConnection::systemBus(), MainQueue::shared());
-    static AlwaysAuthorizedLocationManager locationManager;
-    static WiFiMonitor monitor(client, locationManager, MainQueue::shared(), NotificationCenter::shared());
-    return monitor;
+    return AppServices::current().wifiMonitor();
 }
 
 AppState& AppState::shared()
 {
-    static AppState state(PersistenceManager::shared(),
-                          NotificationCenter::shared(),
-                          nullptr,
-                          []() -> BindingEvaluating& { return AppController::shared(); });
-    return state;
+    return AppServices::current().appState();
 }
 
 AppController& AppController::shared()
 {
-    static AppController controller(AppController::Collaborators{
-        USBMonitor::shared(),
-        WiFiMonitor::shared(),
-        [] {
-            const AppState& state = AppState::shared();
-            return RuleState<DeviceAppBinding>{state.bindings(), state.isMonitoring()};
-        },
-        [] {
-            const AppState& state = AppState::shared();
-            return RuleState<WiFiAppBinding>{state.wifiBindings(), state.isWiFiMonitoring()};
-        },
-        SharedInstances::workspace(),
-        ShortcutsManager::shared(),
-        NotificationService::shared(),
-        MainQueue::shared(),
-        SharedInstances::childProcesses(),
-    });
-    return controller;
+    return AppServices::current().appController();
 }
 
 LoginItemService& SharedInstances::loginItem()
 {
-    static XdgAutostartLoginItem item(XdgAutostartLoginItem::userAutostartFolder(),
-                                      QCoreApplication::applicationFilePath());
-    return item;
+    return AppServices::current().loginItem();
 }
 
 ViewEnvironment SharedInstances::viewEnvironment()
 {
-    static GioDesktopEntryReader reader;
-    return ViewEnvironment{
-        AppState::shared(),
-        PersistenceManager::shared(),
-        USBMonitor::shared(),
-        ShortcutsManager::shared(),
-        AppController::shared(),
-        workspace(),
-        MainQueue::shared(),
-        [] { return ApplicationInfo::scanInstalledApplications(reader, workspace()); },
-        [](const QString& path) { return ApplicationInfo::fromEntry(path, reader, workspace()); },
-        [](QWidget* parent) {
-            return QFileDialog::getOpenFileName(parent,
-                                                QFileDialog::tr("Choose an Application"),
-                                                QStringLiteral("/usr/share/applications"),
-                                                QFileDialog::tr("Desktop entries (*.desktop)"));
-        },
-        [](const QUrl& url) { QDesktopServices::openUrl(url); },
-        loginItem(),
-    };
+    return AppServices::current().viewEnvironment();
 }

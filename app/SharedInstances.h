@@ -7,7 +7,7 @@ class LoginItemService;
 class SystemEvents;
 class Workspace;
 
-// Process-wide services that have no shared() of their own.
+// Process-wide services that have no shared() of their own, reached in the composition root.
 namespace SharedInstances {
 
 Workspace& workspace();

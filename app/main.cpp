@@ -1,15 +1,13 @@
 #include "app/AppDelegate.h"
+#include "app/AppServices.h"
 #include "app/LaunchArguments.h"
 #include "app/SettingsScene.h"
-#include "app/SharedInstances.h"
 #include "core/engine/AppController.h"
-#include "core/engine/NotificationService.h"
 #include "core/monitors/USBMonitor.h"
-#include "core/monitors/WiFiMonitor.h"
-#include "core/state/AppState.h"
-#include "platform/MainQueue.h"
 #include "platform/linux/QtApplication.h"
 #include "platform/linux/UnixSignalWatcher.h"
+#include "ui/menubar/AppCommands.h"
+#include "ui/menubar/NoTrayFallback.h"
 #include "ui/menubar/TrayIcon.h"
 
 #include <QApplication>
@@ -22,47 +20,57 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Dorvanquist"));
     QApplication::setDesktopFileName(QStringLiteral("dorvanquist"));
     QApplication::setQuitOnLastWindowClosed(false);
+    const bool uiTesting = LaunchArguments::uiTesting(QCoreApplication::arguments());
 
     // Termination by signal or by the end of the session goes through the event loop, so the
     // monitors are always stopped in order.
     UnixSignalWatcher termination({SIGTERM, SIGINT, SIGHUP});
     QObject::connect(&termination, &UnixSignalWatcher::received, &application, &QCoreApplication::quit);
 
-    // The state exists before the monitors' first results are posted, so it records them.
-    AppState& appState = AppState::shared();
+    // Everything below lives inside the application object's life and goes before it.
+    AppServices services;
+    QtApplication& desktop = services.application();
+
+    // "Settings..." takes the road of a click on a notification: the settings scene answers it,
+    // or the delegate in the test mode.
+    AppCommands commands([&desktop] { desktop.showSettingsWindow(); }, [&desktop] { desktop.terminate(); });
 
     AppDelegate delegate(AppDelegate::Services{
-        NotificationService::shared(),
-        USBMonitor::shared(),
-        WiFiMonitor::shared(),
-        SharedInstances::systemEvents(),
-        MainQueue::shared(),
-        Application::shared(),
-        []() -> BindingEvaluating& { return AppController::shared(); },
-        []() -> AppState& { return AppState::shared(); },
-        [] { return SharedInstances::viewEnvironment(); },
+        services.notifications(),
+        services.usbMonitor(),
+        services.wifiMonitor(),
+        services.systemEvents(),
+        services.mainQueue(),
+        desktop,
+        commands,
+        [&services]() -> BindingEvaluating& { return services.appController(); },
+        [&services]() -> AppState& { return services.appState(); },
+        [&services] { return services.viewEnvironment(); },
         [] { return QCoreApplication::arguments(); },
     });
-    auto& desktopApplication = static_cast<QtApplication&>(Application::shared());
-    desktopApplication.setDelegate(&delegate);
+    desktop.setDelegate(&delegate);
 
-    // Outside the test mode the settings scene answers "showSettingsWindow:" before the
-    // delegate, as a click on a notification must open something.
-    SettingsScene settingsScene(SharedInstances::viewEnvironment());
-    if (!LaunchArguments::uiTesting(QCoreApplication::arguments())) {
-        desktopApplication.addResponder(&settingsScene);
+    SettingsScene settingsScene(services.viewEnvironment(), commands);
+    if (!uiTesting) {
+        desktop.addResponder(&settingsScene);
     }
 
-    TrayIcon tray(appState,
+    TrayIcon tray(services.appState(),
                   MenuBarView::Services{
-                      USBMonitor::shared(),
-                      []() -> BindingEvaluating& { return AppController::shared(); },
-                      Application::shared(),
+                      services.usbMonitor(),
+                      [&services]() -> BindingEvaluating& { return services.appController(); },
+                      desktop,
                       [&settingsScene] { settingsScene.showSettingsWindow(); },
-                  });
-    // Without a tray the settings window is the way in, so it opens by itself.
-    if (!tray.icon() && !LaunchArguments::uiTesting(QCoreApplication::arguments())) {
-        MainQueue::shared().async([&settingsScene] { settingsScene.showSettingsWindow(); });
+                  },
+                  commands);
+    NoTrayFallback noTray(services.mainQueue(),
+                          NoTrayFallback::Hooks{
+                              [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
+                              [&settingsScene] { settingsScene.showSettingsWindow(); },
+                              [&settingsScene] { settingsScene.closeSettingsWindow(); },
+                          });
+    if (!uiTesting) {
+        noTray.start();
     }
 
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
@@ -72,7 +80,7 @@ int main(int argc, char* argv[])
                 delegate.applicationDidBecomeActive();
             }
         });
-    MainQueue::shared().async([&delegate] { delegate.applicationDidFinishLaunching(); });
+    services.mainQueue().async([&delegate] { delegate.applicationDidFinishLaunching(); });
 
     application.exec();
     return 0;

@@ -70,5 +70,5 @@ void NotificationService::handleResponse(const QString& actionIdentifier)
         return;
     }
     // Whether anyone shows the settings is the responders' affair.
-    m_mainQueue.async([&application = m_application] { application.sendAction(showSettingsAction); });
+    m_mainQueue.async([&application = m_application] { application.showSettingsWindow(); });
 }

@@ -16,7 +16,6 @@ class NotificationService final : public NotificationPosting
 public:
     static inline const QString infoCategory = QStringLiteral("INFO");
     static inline const QString errorCategory = QStringLiteral("ERROR");
-    static inline const QString showSettingsAction = QStringLiteral("showSettingsWindow:");
 
     // Becomes the center's response handler until destroyed.
     NotificationService(UserNotificationCenter& center,

@@ -3,6 +3,7 @@
 #include "core/engine/BindingEvaluating.h"
 #include "core/support/Console.h"
 #include "core/support/NotificationCenter.h"
+#include "core/support/NotificationNames.h"
 #include "platform/MainQueue.h"
 
 #include <QSet>
@@ -96,7 +97,7 @@ void USBMonitor::publishDevices(QList<USBDevice> devices)
             if (const std::shared_ptr<Lifetime> alive = lifetime.lock()) {
                 alive->monitor->m_connectedDevices = devices;
             }
-            center->post(QStringLiteral("usbDevicesChanged"),
+            center->post(NotificationNames::usbDevicesChanged,
                          QVariantMap{{QStringLiteral("devices"), QVariant::fromValue(devices)}});
         });
 }

@@ -2,6 +2,7 @@
 
 #include "core/model/TextComparison.h"
 #include "core/support/NotificationCenter.h"
+#include "core/support/NotificationNames.h"
 #include "platform/LocationManager.h"
 #include "platform/WifiClient.h"
 #include "platform/WifiInterface.h"
@@ -129,7 +130,7 @@ void WiFiMonitor::queuePost(std::optional<QString> previousSsid, std::optional<Q
         }
         const WiFiMonitor& monitor = *alive->monitor;
         monitor.m_notificationCenter.post(
-            networkChangedName,
+            NotificationNames::wifiNetworkChanged,
             QVariantMap{
                 {QStringLiteral("previousSSID"), nullable(previousSsid)},
                 {QStringLiteral("currentSSID"), nullable(currentSsid)},

@@ -20,8 +20,6 @@ class WifiClient;
 class WiFiMonitor final : public WiFiMonitoring
 {
 public:
-    static inline const QString networkChangedName = QStringLiteral("wifiNetworkChanged");
-
     WiFiMonitor(WifiClient& client,
                 LocationManager& locationManager,
                 MainQueue& queue,

@@ -2,6 +2,7 @@
 
 #include "core/engine/BindingEvaluating.h"
 #include "core/storage/BindingPersisting.h"
+#include "core/support/NotificationNames.h"
 
 #include <algorithm>
 
@@ -19,9 +20,9 @@ AppState::AppState(BindingPersisting& persistence,
     m_wifiBindings = m_persistence.loadWiFiBindings();
     // The state is the observers' context, so a post delivered after it is gone does nothing.
     center.addObserver(
-        usbDevicesChangedName, [this](const Notification& n) { applyUSBDevicesChanged(n); }, this);
+        NotificationNames::usbDevicesChanged, [this](const Notification& n) { applyUSBDevicesChanged(n); }, this);
     center.addObserver(
-        wifiNetworkChangedName, [this](const Notification& n) { applyWiFiNetworkChanged(n); }, this);
+        NotificationNames::wifiNetworkChanged, [this](const Notification& n) { applyWiFiNetworkChanged(n); }, this);
 }
 
 BindingEvaluating& AppState::evaluator() const
@@ -114,8 +115,8 @@ namespace {
 template<typename Rule>
 bool replaceById(QList<Rule>& rules, const Rule& rule)
 {
-    const auto found
-        = std::find_if(rules.begin(), rules.end(), [&rule](const Rule& stored) { return stored.id == rule.id; });
+    const auto found =
+        std::find_if(rules.begin(), rules.end(), [&rule](const Rule& stored) { return stored.id == rule.id; });
     if (found == rules.end()) {
         return false;
     }

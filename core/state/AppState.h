@@ -26,9 +26,6 @@ class AppState final : public QObject, public AppStateManaging
     Q_PROPERTY(bool isWiFiMonitoring READ isWiFiMonitoring WRITE setIsWiFiMonitoring NOTIFY isWiFiMonitoringChanged)
 
 public:
-    static inline const QString usbDevicesChangedName = QStringLiteral("usbDevicesChanged");
-    static inline const QString wifiNetworkChangedName = QStringLiteral("wifiNetworkChanged");
-
     using EvaluatorProvider = std::function<BindingEvaluating&()>;
 
     // Loads both rule lists and the two monitoring switches, and starts observing the monitors'

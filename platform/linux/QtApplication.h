@@ -1,26 +1,40 @@
 #pragma once
 
 #include "platform/Application.h"
+#include "platform/SettingsResponder.h"
 
-#include <QList>
+#include <QObject>
 #include <QPointer>
 
-// The application object on Qt. Its responder chain is a list of objects, kept weakly, that
-// answer an action with an invokable method or slot of the action's name (without the
-// trailing ':'), taking nothing or the sender as a QObject*; the delegate is asked last.
+#include <concepts>
+#include <utility>
+#include <vector>
+
+// The application object on Qt. Its responder chain is a list of settings responders, each kept
+// only as long as the QObject it is; the delegate is asked last.
 class QtApplication final : public Application
 {
 public:
-    // Adds an object to the end of the chain, before the delegate.
-    void addResponder(QObject* responder);
-    void setDelegate(QObject* delegate);
+    // Adds a responder to the end of the chain, before the delegate.
+    template<typename Responder>
+    requires std::derived_from<Responder, QObject> && std::derived_from<Responder, SettingsResponder>
+    void addResponder(Responder* responder) { m_responders.push_back({responder, responder}); }
 
-    bool sendAction(const QString& action) override;
+    template<typename Responder>
+    requires std::derived_from<Responder, QObject> && std::derived_from<Responder, SettingsResponder>
+    void setDelegate(Responder* delegate) { m_delegate = {delegate, delegate}; }
+
+    bool showSettingsWindow() override;
     void terminate() override;
     void activate() override;
-    QObject* delegate() const override;
 
 private:
-    QList<QPointer<QObject>> m_responders;
-    QPointer<QObject> m_delegate;
+    struct Link
+    {
+        QPointer<QObject> lifetime;
+        SettingsResponder* responder = nullptr;
+    };
+
+    std::vector<Link> m_responders;
+    Link m_delegate;
 };

@@ -16,6 +16,7 @@
 #include "tests/support/TemporaryStorage.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ViewFixture.h"
+#include "ui/menubar/AppCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,7 +45,10 @@ public:
 // The delegate over fakes of every service it starts, with the manual main queue.
 struct Program : TemporaryStorage
 {
-    explicit Program(QStringList launchArguments = {}) : arguments(std::move(launchArguments)) { }
+    explicit Program(QStringList launchArguments = {}) : arguments(std::move(launchArguments))
+    {
+        application.setDelegate(&delegate);
+    }
 
     QStringList arguments;
     ManualMainQueue queue;
@@ -66,6 +70,7 @@ struct Program : TemporaryStorage
     FakeWorkspace workspace{queue};
     XdgAutostartLoginItem loginItem{folder.filePath(QStringLiteral("autostart")),
                                     QStringLiteral("/usr/bin/dorvanquist")};
+    AppCommands commands{[this] { application.showSettingsWindow(); }, [this] { application.terminate(); }};
     AppDelegate delegate{AppDelegate::Services{
         notifications,
         usbMonitor,
@@ -73,6 +78,7 @@ struct Program : TemporaryStorage
         systemEvents,
         queue,
         application,
+        commands,
         [this]() -> BindingEvaluating& { return evaluator; },
         [this]() -> AppState& { return state; },
         [this] {
@@ -199,8 +205,8 @@ void TestAppDelegate::testModeWindowIsReusedAfterClosing()
 
     // "Settings..." with Ctrl+comma brings the same window forward.
     window->hide();
-    auto* command = window->findChild<QAction*>(QStringLiteral("settingsCommand"));
-    QVERIFY(command);
+    QAction* command = program.commands.settings();
+    QVERIFY(window->actions().contains(command));
     QCOMPARE(command->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
     command->trigger();
     program.queue.runUntilIdle();
@@ -219,7 +225,6 @@ void TestAppDelegate::showSettingsWindowOpensOnlyInTheTestMode()
 {
     QFETCH(QStringList, arguments);
     Program program(arguments);
-    program.application.setDelegate(&program.delegate);
     // A click on a notification sends the action through the application object.
     program.userNotifications.responseHandler(QStringLiteral("Application Started-1.0"),
                                               UserNotificationCenter::defaultActionIdentifier);

@@ -34,10 +34,9 @@ public:
 class RecordingApplication final : public Application
 {
 public:
-    bool sendAction(const QString&) override { return false; }
+    bool showSettingsWindow() override { return false; }
     void terminate() override { ++terminations; }
     void activate() override { }
-    QObject* delegate() const override { return nullptr; }
 
     int terminations = 0;
 };

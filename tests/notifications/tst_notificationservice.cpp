@@ -28,15 +28,18 @@ double secondsSince1970()
 } // namespace
 
 // Stands for the settings window's owner in the responder chain.
-class SettingsResponder : public QObject
+class SettingsWindowOwner : public QObject, public SettingsResponder
 {
     Q_OBJECT
 
 public:
-    int shown = 0;
+    bool showSettingsWindow() override
+    {
+        ++shown;
+        return true;
+    }
 
-public Q_SLOTS:
-    void showSettingsWindow() { ++shown; }
+    int shown = 0;
 };
 
 // The service on the real road (center, daemon, application object, Qt main queue) where the
@@ -65,7 +68,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<QSettingsUserDefaults> m_defaults;
     std::unique_ptr<PersistenceManager> m_settings;
-    std::unique_ptr<SettingsResponder> m_responder;
+    std::unique_ptr<SettingsWindowOwner> m_responder;
     std::unique_ptr<QtApplication> m_application;
 };
 
@@ -75,7 +78,7 @@ void TestNotificationService::init()
     QVERIFY(m_folder->isValid());
     m_defaults = std::make_unique<QSettingsUserDefaults>(m_folder->filePath(QStringLiteral("Dorvanquist.conf")));
     m_settings = std::make_unique<PersistenceManager>(*m_defaults);
-    m_responder = std::make_unique<SettingsResponder>();
+    m_responder = std::make_unique<SettingsWindowOwner>();
     m_application = std::make_unique<QtApplication>();
     m_application->addResponder(m_responder.get());
 }

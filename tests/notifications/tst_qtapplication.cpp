@@ -8,67 +8,23 @@
 #include <memory>
 #include <vector>
 
-// An object of the chain that records whether it answered.
-class ChainMember : public QObject
+// A member of the chain that answers or declines, and counts how often it was asked.
+class ChainMember : public QObject, public SettingsResponder
 {
     Q_OBJECT
 
 public:
-    int answered = 0;
-    bool senderWasNull = false;
-};
+    explicit ChainMember(bool answering) : answers(answering) { }
 
-// Answers with a slot.
-class SlotAnswerer : public ChainMember
-{
-    Q_OBJECT
-
-public Q_SLOTS:
-    void showSettingsWindow() { ++answered; }
-};
-
-// Answers with an invokable method that takes the sender.
-class SenderAnswerer : public ChainMember
-{
-    Q_OBJECT
-
-public:
-    Q_INVOKABLE void showSettingsWindow(QObject* sender)
+    bool showSettingsWindow() override
     {
-        ++answered;
-        senderWasNull = sender == nullptr;
+        ++asked;
+        return answers;
     }
+
+    const bool answers;
+    int asked = 0;
 };
-
-// Has a method of the name that cannot take the action, and a signal of the name.
-class WrongAnswerer : public ChainMember
-{
-    Q_OBJECT
-
-public Q_SLOTS:
-    void showSettingsWindow(int times) { answered += times; }
-
-Q_SIGNALS:
-    void showSettingsWindow(QObject* sender);
-};
-
-namespace {
-
-std::unique_ptr<ChainMember> make(const QString& kind)
-{
-    if (kind == QStringLiteral("slot")) {
-        return std::make_unique<SlotAnswerer>();
-    }
-    if (kind == QStringLiteral("sender")) {
-        return std::make_unique<SenderAnswerer>();
-    }
-    if (kind == QStringLiteral("wrong")) {
-        return std::make_unique<WrongAnswerer>();
-    }
-    return std::make_unique<ChainMember>();
-}
-
-} // namespace
 
 class TestQtApplication : public QObject
 {
@@ -83,61 +39,54 @@ private Q_SLOTS:
 
 void TestQtApplication::firstAnswererInTheChainHandlesTheAction_data()
 {
-    // Kinds: "slot" and "sender" answer, "wrong" and "none" do not. The delegate comes last;
-    // an empty kind means no delegate.
-    QTest::addColumn<QStringList>("responders");
-    QTest::addColumn<QString>("delegate");
+    // true answers, false declines. The delegate comes last; no delegate when it is empty.
+    QTest::addColumn<QList<bool>>("responders");
+    QTest::addColumn<QList<bool>>("delegate");
     QTest::addColumn<int>("answerer"); // index in the chain, the delegate last; -1 for nobody
 
-    QTest::addRow("responder before the delegate")
-        << QStringList{QStringLiteral("slot")} << QStringLiteral("slot") << 0;
-    QTest::addRow("first answering responder")
-        << QStringList{QStringLiteral("none"), QStringLiteral("sender"), QStringLiteral("slot")}
-        << QStringLiteral("slot") << 1;
-    QTest::addRow("delegate when no responder answers")
-        << QStringList{QStringLiteral("none"), QStringLiteral("wrong")} << QStringLiteral("sender") << 2;
-    QTest::addRow("nobody answers") << QStringList{QStringLiteral("wrong")} << QStringLiteral("none") << -1;
-    QTest::addRow("empty chain, no delegate") << QStringList{} << QString() << -1;
+    QTest::addRow("responder before the delegate") << QList<bool>{true} << QList<bool>{true} << 0;
+    QTest::addRow("first answering responder") << QList<bool>{false, true, true} << QList<bool>{true} << 1;
+    QTest::addRow("delegate when no responder answers") << QList<bool>{false, false} << QList<bool>{true} << 2;
+    QTest::addRow("nobody answers") << QList<bool>{false} << QList<bool>{false} << -1;
+    QTest::addRow("empty chain, no delegate") << QList<bool>{} << QList<bool>{} << -1;
 }
 
 void TestQtApplication::firstAnswererInTheChainHandlesTheAction()
 {
-    QFETCH(QStringList, responders);
-    QFETCH(QString, delegate);
+    QFETCH(QList<bool>, responders);
+    QFETCH(QList<bool>, delegate);
     QFETCH(int, answerer);
     QtApplication application;
     std::vector<std::unique_ptr<ChainMember>> chain;
-    for (const QString& kind : responders) {
-        chain.push_back(make(kind));
+    for (const bool answers : responders) {
+        chain.push_back(std::make_unique<ChainMember>(answers));
         application.addResponder(chain.back().get());
     }
-    if (!delegate.isEmpty()) {
-        chain.push_back(make(delegate));
+    for (const bool answers : delegate) {
+        chain.push_back(std::make_unique<ChainMember>(answers));
         application.setDelegate(chain.back().get());
     }
 
-    QCOMPARE(application.sendAction(QStringLiteral("showSettingsWindow:")), answerer >= 0);
+    QCOMPARE(application.showSettingsWindow(), answerer >= 0);
 
+    // Everyone up to the answerer was asked, in order, and nobody after it.
+    const int lastAsked = answerer >= 0 ? answerer : int(chain.size()) - 1;
     for (int index = 0; index < int(chain.size()); ++index) {
-        QCOMPARE(chain[index]->answered, index == answerer ? 1 : 0);
-    }
-    if (answerer >= 0 && qobject_cast<SenderAnswerer*>(chain[answerer].get())) {
-        QVERIFY(chain[answerer]->senderWasNull);
+        QCOMPARE(chain[index]->asked, index <= lastAsked ? 1 : 0);
     }
 }
 
 void TestQtApplication::destroyedResponderIsSkipped()
 {
     QtApplication application;
-    auto gone = std::make_unique<SlotAnswerer>();
-    SlotAnswerer delegate;
+    auto gone = std::make_unique<ChainMember>(true);
+    ChainMember delegate(true);
     application.addResponder(gone.get());
     application.setDelegate(&delegate);
     gone.reset();
 
-    QVERIFY(application.sendAction(QStringLiteral("showSettingsWindow:")));
-    QCOMPARE(delegate.answered, 1);
-    QCOMPARE(application.delegate(), &delegate);
+    QVERIFY(application.showSettingsWindow());
+    QCOMPARE(delegate.asked, 1);
 }
 
 void TestQtApplication::activateBringsVisibleWindowsForward()

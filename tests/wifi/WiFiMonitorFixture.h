@@ -2,6 +2,7 @@
 
 #include "core/monitors/WiFiMonitor.h"
 #include "core/support/NotificationCenter.h"
+#include "core/support/NotificationNames.h"
 #include "tests/fakes/FakeLocationManager.h"
 #include "tests/fakes/FakeWifiClient.h"
 #include "tests/fakes/ManualMainQueue.h"
@@ -29,7 +30,7 @@ struct WiFiMonitorFixture
 
     explicit WiFiMonitorFixture(Status status = Status::AuthorizedAlways) : location(status)
     {
-        center.addObserver(WiFiMonitor::networkChangedName,
+        center.addObserver(NotificationNames::wifiNetworkChanged,
                            [this](const Notification& notification) { posts.append(describe(notification)); });
     }
 

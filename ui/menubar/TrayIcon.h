@@ -7,25 +7,24 @@
 
 #include <memory>
 
+class AppCommands;
 class AppState;
+class QMenu;
 class TrayPanel;
 
-// The program's symbol in the desktop's tray; clicking it opens the panel beside it. Where the
-// desktop has no tray, it prints one line saying so and shows nothing: the program goes on
-// without it.
+// The program's symbol in the desktop's tray: a click opens the panel beside it, a right click
+// its menu with the program's commands. It is made whether or not a tray is there yet: a login
+// item may start before the desktop's tray, and Qt shows the icon once one appears.
 class TrayIcon final : public QObject
 {
     Q_OBJECT
 
 public:
-    static inline const QString noTrayLine =
-        QStringLiteral("Dorvanquist: no system tray found, so the panel cannot be shown; the rules keep working");
-
-    TrayIcon(AppState& appState, MenuBarView::Services services, QObject* parent = nullptr);
+    TrayIcon(AppState& appState, MenuBarView::Services services, AppCommands& commands, QObject* parent = nullptr);
     ~TrayIcon() override;
 
-    // Null where the desktop has no tray.
     QSystemTrayIcon* icon() const { return m_icon; }
+    QMenu* menu() const { return m_menu.get(); }
     // Null until the panel is first opened.
     TrayPanel* panel() const { return m_panel.get(); }
 
@@ -37,6 +36,8 @@ private:
 
     AppState& m_appState;
     MenuBarView::Services m_services;
-    QSystemTrayIcon* m_icon = nullptr;
+    AppCommands& m_commands;
+    std::unique_ptr<QMenu> m_menu;
+    QSystemTrayIcon* m_icon;
     std::unique_ptr<TrayPanel> m_panel;
 };

@@ -1,6 +1,7 @@
 #include "app/SettingsScene.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ViewFixture.h"
+#include "ui/menubar/AppCommands.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/SettingsWindow.h"
 
@@ -109,7 +110,8 @@ void TestSettingsWindow::cannotBeMadeSmallerThanTheTabView()
 void TestSettingsWindow::sceneShowsTheOneWindowWithTheView()
 {
     ViewFixture fixture;
-    SettingsScene scene(fixture.environment());
+    AppCommands commands({}, {});
+    SettingsScene scene(fixture.environment(), commands);
     scene.showSettingsWindow();
     QList<SettingsWindow*> windows = settingsWindows();
     QCOMPARE(windows.size(), 1);

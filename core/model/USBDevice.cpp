@@ -72,6 +72,12 @@ QString USBDevice::knownProductName() const
     return knownProducts().value(key, productName);
 }
 
+QString USBDevice::vendorAndIdsText() const
+{
+    return knownVendors().value(vendorID, vendorName) + QStringLiteral(" \u2022 ") + usbIdHexText(vendorID) + u':'
+        + usbIdHexText(productID);
+}
+
 std::optional<USBDevice> USBDevice::fromJson(const JsonCoding::Json& value)
 {
     JsonCoding::ObjectReader reader(value);

@@ -34,6 +34,9 @@ struct USBDevice
     QString displayName() const;
     // The product table's name for this device, else its own product name.
     QString knownProductName() const;
+    // The line the device rows show under the name, "Elgato • 0x0FD9:0x0060": the vendor table's
+    // name for the vendor id, else the device's own vendor name, then both ids.
+    QString vendorAndIdsText() const;
 
     static std::optional<USBDevice> fromJson(const JsonCoding::Json& value);
     JsonCoding::OrderedJson toJson() const;

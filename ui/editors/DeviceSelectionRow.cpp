@@ -31,12 +31,6 @@ void DeviceSelectionRow::setDevice(const USBDevice& device)
 {
     m_device = device;
     setTitle(device.displayName());
-    m_caption->setText(captionText(device));
+    m_caption->setText(device.vendorAndIdsText());
     setAccessibleDescription(m_caption->text());
-}
-
-QString DeviceSelectionRow::captionText(const USBDevice& device)
-{
-    const QString vendor = USBDevice::knownVendors().value(device.vendorID, device.vendorName);
-    return vendor + QStringLiteral(" \u2022 ") + usbIdHexText(device.vendorID) + u':' + usbIdHexText(device.productID);
 }

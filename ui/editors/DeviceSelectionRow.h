@@ -17,9 +17,6 @@ public:
     // Shows a newer record of the same attached device.
     void setDevice(const USBDevice& device);
 
-    // "Elgato • 0x0FD9:0x0060": the vendor table's name for the vendor id, else the device's own.
-    static QString captionText(const USBDevice& device);
-
 private:
     USBDevice m_device;
     QLabel* m_caption;

@@ -43,6 +43,5 @@ DeviceRowCompact::DeviceRowCompact(const USBDevice& device, QWidget* parent) : Q
 
 QString DeviceRowCompact::detailText(const USBDevice& device)
 {
-    const QString vendor = USBDevice::knownVendors().value(device.vendorID, device.vendorName);
-    return vendor + QStringLiteral(" \u2022 ") + usbIdHexText(device.vendorID) + u':' + usbIdHexText(device.productID);
+    return device.vendorAndIdsText();
 }

@@ -19,6 +19,7 @@ public:
     void cancel() override
     {
         if (m_state->queue) {
+            const std::lock_guard lock(m_state->queue->m_mutex);
             m_state->queue->m_jobs.erase(m_state->pending);
             m_state->queue = nullptr;
         }
@@ -40,12 +41,12 @@ ManualMainQueue::~ManualMainQueue()
 
 void ManualMainQueue::async(Job job)
 {
-    enqueue(m_now, std::move(job));
+    enqueue(Duration(0), std::move(job));
 }
 
 void ManualMainQueue::asyncAfter(Duration delay, Job job)
 {
-    enqueue(m_now + clampDelay(delay), std::move(job));
+    enqueue(clampDelay(delay), std::move(job));
 }
 
 std::unique_ptr<MainQueue::Timer> ManualMainQueue::scheduleRepeating(Duration interval, Job job)
@@ -61,44 +62,68 @@ void ManualMainQueue::scheduleRepeat(const std::shared_ptr<RepeatingState>& stat
 {
     // The next run is queued before this one runs, as a timer is re-armed before it fires, so
     // a job that cancels its own timer removes the next run.
-    state->pending = enqueue(m_now + state->interval, [this, state] {
+    state->pending = enqueue(state->interval, [this, state] {
         scheduleRepeat(state);
         state->job();
     });
 }
 
-ManualMainQueue::Key ManualMainQueue::enqueue(Duration deadline, Job job)
+ManualMainQueue::Key ManualMainQueue::enqueue(Duration delay, Job job)
 {
-    const Key key{deadline, m_nextSequence++};
+    const std::lock_guard lock(m_mutex);
+    const Key key{m_now + delay, m_nextSequence++};
     m_jobs.emplace(key, std::move(job));
     return key;
 }
 
 void ManualMainQueue::runDueUntil(Duration until)
 {
-    while (!m_jobs.empty() && m_jobs.begin()->first.first <= until) {
-        auto node = m_jobs.extract(m_jobs.begin());
-        if (node.key().first > m_now) {
-            m_now = node.key().first;
+    for (;;) {
+        Job job;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_jobs.empty() || m_jobs.begin()->first.first > until) {
+                return;
+            }
+            auto node = m_jobs.extract(m_jobs.begin());
+            if (node.key().first > m_now) {
+                m_now = node.key().first;
+            }
+            job = std::move(node.mapped());
         }
-        node.mapped()();
+        // Unlocked: the job may queue further jobs.
+        job();
     }
 }
 
 void ManualMainQueue::runUntilIdle()
 {
-    runDueUntil(m_now);
+    runDueUntil(now());
 }
 
 void ManualMainQueue::advance(Duration delay)
 {
-    const Duration target = m_now + clampDelay(delay);
+    const Duration target = now() + clampDelay(delay);
     runDueUntil(target);
+    const std::lock_guard lock(m_mutex);
     m_now = target;
+}
+
+MainQueue::Duration ManualMainQueue::now() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_now;
+}
+
+std::size_t ManualMainQueue::pendingCount() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_jobs.size();
 }
 
 MainQueue::Duration ManualMainQueue::nextPendingDelay() const
 {
+    const std::lock_guard lock(m_mutex);
     if (m_jobs.empty()) {
         return Duration::max();
     }

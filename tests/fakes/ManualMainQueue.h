@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
 // A main queue with a virtual clock that only the test moves. Jobs run in deadline order, jobs
 // with equal deadlines in the order they were queued; a job queued while the queue runs takes
 // its place by the same rule. Nothing runs until the test calls runUntilIdle() or advance().
+// Jobs may be queued from any thread, as from a worker that hands its result back; they run on
+// the thread that runs the queue.
 class ManualMainQueue final : public MainQueue
 {
 public:
@@ -28,9 +31,9 @@ public:
     void advance(Duration delay);
 
     // Virtual time since the queue was made.
-    Duration now() const { return m_now; }
+    Duration now() const;
     // Jobs waiting to run, repeating timers counted once.
-    std::size_t pendingCount() const { return m_jobs.size(); }
+    std::size_t pendingCount() const;
     // Time from now until the next job is due; Duration::max() when nothing waits.
     Duration nextPendingDelay() const;
 
@@ -39,10 +42,13 @@ private:
     class RepeatingTimer;
     using Key = std::pair<Duration, std::uint64_t>;
 
-    Key enqueue(Duration deadline, Job job);
+    // Queues the job to fall due the delay after now.
+    Key enqueue(Duration delay, Job job);
     void scheduleRepeat(const std::shared_ptr<RepeatingState>& state);
     void runDueUntil(Duration until);
 
+    // Guards the clock and the jobs against workers that queue while the test runs the queue.
+    mutable std::mutex m_mutex;
     Duration m_now{0};
     std::uint64_t m_nextSequence = 0;
     std::map<Key, Job> m_jobs;

@@ -16,6 +16,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <QThreadPool>
 #include <QUrl>
 
 // Records the manual launches and quits the edit sheets ask for.
@@ -54,6 +55,9 @@ struct ViewFixture : TemporaryStorage
     // What the next "Browse..." hands back; empty is a cancel.
     QString chosenFile;
     QList<QUrl> openedUrls;
+
+    // Views hand the results of their work off the main thread to the queue: let it end first.
+    ~ViewFixture() { QThreadPool::globalInstance()->waitForDone(); }
     // The real autostart entry, in the temporary folder.
     XdgAutostartLoginItem loginItem{folder.filePath(QStringLiteral("autostart")),
                                     QStringLiteral("/usr/local/bin/dorvanquist")};

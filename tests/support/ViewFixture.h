@@ -56,6 +56,10 @@ struct ViewFixture : TemporaryStorage
     QString chosenFile;
     QList<QUrl> openedUrls;
 
+    ViewFixture() = default;
+    // With the shortcuts tool at that path.
+    explicit ViewFixture(QString toolPath) : shortcutsToolPath(std::move(toolPath)) { }
+
     // Views hand the results of their work off the main thread to the queue: let it end first.
     ~ViewFixture() { QThreadPool::globalInstance()->waitForDone(); }
     // The real autostart entry, in the temporary folder.

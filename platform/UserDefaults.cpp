@@ -34,5 +34,12 @@ std::optional<bool> UserDefaults::boolean(const QString& key) const
 bool UserDefaults::plainBool(const QString& key) const
 {
     const QVariant value = object(key);
+    if (value.typeId() == QMetaType::QString) {
+        // A hand-written text reads as the desktop's defaults read it: "yes", "true" and numbers
+        // other than zero are on, anything else ("off", "no") is off.
+        const QString text = value.toString().trimmed();
+        return !text.isEmpty()
+            && (QStringLiteral("YyTt").contains(text.front()) || (text.front() >= u'1' && text.front() <= u'9'));
+    }
     return value.isValid() && value.toBool();
 }

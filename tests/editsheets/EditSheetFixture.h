@@ -4,6 +4,7 @@
 #include "core/model/WiFiAppBinding.h"
 #include "tests/support/ViewFixture.h"
 #include "ui/editors/RuleEditSheet.h"
+#include "ui/toolkit/ElidedLabel.h"
 
 #include <QAbstractButton>
 #include <QByteArray>
@@ -33,9 +34,15 @@ struct EditSheetFixture : ViewFixture
     static bool showsText(QWidget& root, const QString& text)
     {
         const auto labels = root.findChildren<QLabel*>();
-        return std::any_of(labels.cbegin(), labels.cend(), [&text](const QLabel* label) {
-            return label->isVisibleTo(label->window()) && label->text() == text;
-        });
+        const auto lines = root.findChildren<ElidedLabel*>();
+        return std::any_of(labels.cbegin(),
+                           labels.cend(),
+                           [&text](const QLabel* label) {
+                               return label->isVisibleTo(label->window()) && label->text() == text;
+                           })
+            || std::any_of(lines.cbegin(), lines.cend(), [&text](const ElidedLabel* line) {
+                   return line->isVisibleTo(line->window()) && line->text() == text;
+               });
     }
 
     static QSlider* slider(QWidget& root) { return root.findChild<QSlider*>(); }

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
@@ -59,7 +60,9 @@ private Q_SLOTS:
     void ruleWithoutApplicationSavesWithEmptyLists();
     void closingWithoutSavingChangesNothing_data();
     void closingWithoutSavingChangesNothing();
-    void returnSavesAndEvaluates();
+    void returnPressesTheFocusedButtonElseSaves_data();
+    void returnPressesTheFocusedButtonElseSaves();
+    void longNamesStayInsideTheSheet();
     void ruleGoneFromTheListIsNeitherSavedNorDeleted_data();
     void ruleGoneFromTheListIsNeitherSavedNorDeleted();
     void manualActionsUseTheStoredRuleWhateverItsState();
@@ -193,21 +196,47 @@ void TestEditRuleView::closingWithoutSavingChangesNothing()
     QVERIFY(sheet.launcher.launched.isEmpty() && sheet.launcher.terminated.isEmpty());
 }
 
-void TestEditRuleView::returnSavesAndEvaluates()
+void TestEditRuleView::returnPressesTheFocusedButtonElseSaves_data()
 {
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("a switch") << QStringLiteral("Launch when device connects") << true;
+    QTest::newRow("Save Changes") << QStringLiteral("Save Changes") << true;
+    QTest::newRow("Cancel") << QStringLiteral("Cancel") << false;
+}
+
+void TestEditRuleView::returnPressesTheFocusedButtonElseSaves()
+{
+    QFETCH(QString, focused);
+    QFETCH(bool, saved);
     Sheet sheet(Sheet::usbRule(), {Sheet::usbRule(QStringLiteral("Other"))});
     sheet.control(QStringLiteral("Rule Enabled"))->click();
-    // Return saves wherever the focus is, also on another button of the sheet.
-    sheet.control(QStringLiteral("Launch App"))->setFocus();
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : sheet.view.get(), Qt::Key_Return);
+    QTest::keyClick(sheet.control(focused), Qt::Key_Return);
     sheet.queue.runUntilIdle();
 
-    QCOMPARE(sheet.view->result(), int(QDialog::Accepted));
-    QVERIFY(!sheet.state.bindings().at(1).isEnabled);
+    QCOMPARE(sheet.view->result(), int(saved ? QDialog::Accepted : QDialog::Rejected));
+    QCOMPARE(sheet.state.bindings().at(1).isEnabled, !saved);
     QVERIFY(sheet.state.bindings().at(0).isEnabled);
-    QCOMPARE(sheet.evaluator.usbPasses, sheet.passesBefore + 1);
-    QVERIFY(sheet.launcher.launched.isEmpty());
-    QVERIFY(sheet.ruleFile() != sheet.storedFile);
+    QCOMPARE(sheet.evaluator.usbPasses, sheet.passesBefore + (saved ? 1 : 0));
+    QCOMPARE(sheet.ruleFile() != sheet.storedFile, saved);
+}
+
+void TestEditRuleView::longNamesStayInsideTheSheet()
+{
+    const QString longName = QStringLiteral("Extraordinarily Long Product Name Of A USB Composite Device 3000");
+    Sheet sheet(Sheet::usbRule(longName,
+                               QStringLiteral("org.example.AnApplicationWithAVeryLongDesktopFileIdentifier"),
+                               QStringLiteral("An Application Whose Name Goes On And On Beyond Any Card")));
+    sheet.view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(sheet.view.get()));
+    auto* scroll = sheet.view->findChild<QScrollArea*>();
+    for (const QString& title : {QStringLiteral("Rule Enabled"), QStringLiteral("Allow force quit")}) {
+        QAbstractButton* toggle = sheet.control(title);
+        const QPoint rightEdge = toggle->mapTo(scroll->viewport(), QPoint(toggle->width() - 1, 0));
+        QVERIFY2(rightEdge.x() < scroll->viewport()->width(), qPrintable(title));
+    }
+    QVERIFY(Sheet::showsText(*sheet.view, longName));
+    savePicture(*sheet.view, QStringLiteral("edit-usb-long-names"));
 }
 
 void TestEditRuleView::ruleGoneFromTheListIsNeitherSavedNorDeleted_data()
@@ -353,6 +382,8 @@ void TestEditRuleView::cancelInTheAlertKeepsEverything()
 {
     Sheet sheet(Sheet::usbRule());
     sheet.control(QStringLiteral("Delete Rule"))->click();
+    QCOMPARE(static_cast<QAbstractButton*>(sheet.alert()->defaultButton()),
+             Sheet::button(*sheet.alert(), QStringLiteral("Cancel")));
     Sheet::button(*sheet.alert(), QStringLiteral("Cancel"))->click();
     QCoreApplication::processEvents();
 

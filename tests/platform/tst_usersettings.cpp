@@ -62,7 +62,10 @@ void TestUserSettings::booleanReadsOfHandWrittenValues_data()
     QTest::addRow("one") << QByteArray("1") << 1 << true;
     QTest::addRow("zero") << QByteArray("0") << 0 << false;
     QTest::addRow("two is no Boolean") << QByteArray("2") << -1 << true;
-    QTest::addRow("text") << QByteArray("hello") << -1 << true;
+    QTest::addRow("text") << QByteArray("hello") << -1 << false;
+    QTest::addRow("off") << QByteArray("off") << -1 << false;
+    QTest::addRow("no") << QByteArray("no") << -1 << false;
+    QTest::addRow("yes") << QByteArray("yes") << -1 << true;
     QTest::addRow("capitalised TRUE is text") << QByteArray("TRUE") << -1 << true;
     QTest::addRow("empty") << QByteArray("") << -1 << false;
 }

@@ -1,11 +1,10 @@
 #include "ui/editors/EditRuleView.h"
 
 #include "core/engine/AppController.h"
-#include "core/engine/ApplicationLaunching.h"
 #include "core/model/USBDevice.h"
 #include "core/state/AppState.h"
-#include "core/storage/BindingPersisting.h"
 #include "ui/editors/SheetText.h"
+#include "ui/toolkit/ElidedLabel.h"
 #include "ui/toolkit/NamedColors.h"
 #include "ui/toolkit/RoundedPanel.h"
 #include "ui/toolkit/SymbolImage.h"
@@ -17,12 +16,9 @@
 #include <algorithm>
 
 EditRuleView::EditRuleView(const ViewEnvironment& environment, const DeviceAppBinding& binding, QWidget* parent)
-    : RuleEditSheet(
+    : StoredRuleSheet(
         environment,
-        behaviorOf(binding),
-        binding.appBundleIdentifier,
-        binding.appPath,
-        binding.appName,
+        binding,
         TriggerTexts{
             tr("Edit Rule"),
             QStringLiteral("cable.connector.horizontal"),
@@ -36,7 +32,6 @@ EditRuleView::EditRuleView(const ViewEnvironment& environment, const DeviceAppBi
             tr("This will permanently remove the rule linking %1 to %2.").arg(binding.deviceName, binding.appName),
         },
         parent)
-    , m_binding(binding)
 {
     build(makeDeviceSection());
 }
@@ -58,7 +53,7 @@ QWidget* EditRuleView::makeDeviceSection()
     row->addWidget(symbol);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(SheetText::make(m_binding.deviceName, TextStyle::Body, card, QFont::Medium));
+    texts->addWidget(SheetText::line(m_binding.deviceName, TextStyle::Body, card, QFont::Medium));
     texts->addWidget(
         SheetText::make(tr("Vendor: %1 • Product: %2")
                             .arg(usbIdHexText(m_binding.deviceVendorID), usbIdHexText(m_binding.deviceProductID)),
@@ -81,28 +76,3 @@ bool EditRuleView::isTriggerConnected() const
 }
 
 void EditRuleView::showTriggerState(bool) { }
-
-void EditRuleView::saveEditedRule(const Behavior& edited)
-{
-    environment().appState.updateBinding(withBehavior(m_binding, edited));
-}
-
-void EditRuleView::deleteStoredRule()
-{
-    AppState& state = environment().appState;
-    QList<DeviceAppBinding> rules = state.bindings();
-    if (removeRule(rules, m_binding.id)) {
-        state.setBindings(rules);
-        state.persistence().saveBindings(state.bindings());
-    }
-}
-
-std::function<void()> EditRuleView::launchTask() const
-{
-    return [&launcher = environment().launcher, rule = m_binding] { launcher.launchApp(rule); };
-}
-
-std::function<void()> EditRuleView::quitTask() const
-{
-    return [&launcher = environment().launcher, rule = m_binding] { launcher.terminateApp(rule); };
-}

@@ -1,10 +1,9 @@
 #include "ui/editors/EditWiFiRuleView.h"
 
-#include "core/engine/ApplicationLaunching.h"
 #include "core/model/TextComparison.h"
 #include "core/state/AppState.h"
-#include "core/storage/BindingPersisting.h"
 #include "ui/editors/SheetText.h"
+#include "ui/toolkit/ElidedLabel.h"
 #include "ui/toolkit/NamedColors.h"
 #include "ui/toolkit/RoundedPanel.h"
 #include "ui/toolkit/SymbolImage.h"
@@ -14,12 +13,9 @@
 #include <QVBoxLayout>
 
 EditWiFiRuleView::EditWiFiRuleView(const ViewEnvironment& environment, const WiFiAppBinding& binding, QWidget* parent)
-    : RuleEditSheet(
+    : StoredRuleSheet(
         environment,
-        behaviorOf(binding),
-        binding.appBundleIdentifier,
-        binding.appPath,
-        binding.appName,
+        binding,
         TriggerTexts{
             tr("Edit WiFi Rule"),
             QStringLiteral("wifi"),
@@ -33,7 +29,6 @@ EditWiFiRuleView::EditWiFiRuleView(const ViewEnvironment& environment, const WiF
             tr("This will permanently remove the rule linking '%1' to %2.").arg(binding.ssid, binding.appName),
         },
         parent)
-    , m_binding(binding)
 {
     build(makeNetworkSection());
 }
@@ -54,7 +49,7 @@ QWidget* EditWiFiRuleView::makeNetworkSection()
     row->addWidget(m_networkSymbol);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(SheetText::make(m_binding.ssid, TextStyle::Body, card, QFont::Medium));
+    texts->addWidget(SheetText::line(m_binding.ssid, TextStyle::Body, card, QFont::Medium));
     m_networkState = SheetText::make(QString(), TextStyle::Caption, card);
     texts->addWidget(m_networkState);
     row->addLayout(texts);
@@ -76,29 +71,4 @@ void EditWiFiRuleView::showTriggerState(bool connected)
     m_networkSymbol->setColor(color);
     m_networkState->setText(connected ? tr("Currently connected") : tr("Not connected to this network"));
     NamedColors::applyForeground(*m_networkState, color);
-}
-
-void EditWiFiRuleView::saveEditedRule(const Behavior& edited)
-{
-    environment().appState.updateWiFiBinding(withBehavior(m_binding, edited));
-}
-
-void EditWiFiRuleView::deleteStoredRule()
-{
-    AppState& state = environment().appState;
-    QList<WiFiAppBinding> rules = state.wifiBindings();
-    if (removeRule(rules, m_binding.id)) {
-        state.setWifiBindings(rules);
-        state.persistence().saveWiFiBindings(state.wifiBindings());
-    }
-}
-
-std::function<void()> EditWiFiRuleView::launchTask() const
-{
-    return [&launcher = environment().launcher, rule = m_binding] { launcher.launchApp(rule); };
-}
-
-std::function<void()> EditWiFiRuleView::quitTask() const
-{
-    return [&launcher = environment().launcher, rule = m_binding] { launcher.terminateApp(rule); };
 }

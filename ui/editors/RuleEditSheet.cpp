@@ -7,6 +7,7 @@
 #include "ui/editors/SheetText.h"
 #include "ui/editors/ShortcutConfigurationView.h"
 #include "ui/editors/SwitchRow.h"
+#include "ui/toolkit/ElidedLabel.h"
 #include "ui/toolkit/MakeLabel.h"
 #include "ui/toolkit/NamedColors.h"
 #include "ui/toolkit/RoundedPanel.h"
@@ -19,7 +20,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
@@ -178,8 +178,8 @@ QWidget* RuleEditSheet::makeApplicationSection()
     }
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(SheetText::make(m_appName, TextStyle::Body, card, QFont::Medium));
-    texts->addWidget(SheetText::make(m_appBundleIdentifier, TextStyle::Caption, card, QFont::Normal, true));
+    texts->addWidget(SheetText::line(m_appName, TextStyle::Body, card, QFont::Medium));
+    texts->addWidget(SheetText::line(m_appBundleIdentifier, TextStyle::Caption, card, QFont::Normal, true));
     row->addLayout(texts);
     row->addStretch();
     stack->addWidget(card);
@@ -317,12 +317,6 @@ QWidget* RuleEditSheet::makeFooter()
     row->addWidget(cancel);
     row->addStretch();
     row->addWidget(save);
-    // Return saves wherever the focus is, as the footer's default action; Escape is the dialog's
-    // own cancel.
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* shortcut = new QShortcut(QKeySequence(key), this);
-        connect(shortcut, &QShortcut::activated, this, &RuleEditSheet::saveChanges);
-    }
     return footer;
 }
 
@@ -385,7 +379,8 @@ void RuleEditSheet::requestDelete()
     alert->setTextFormat(Qt::PlainText);
     alert->setWindowModality(Qt::WindowModal);
     alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->addButton(tr("Cancel"), QMessageBox::RejectRole);
+    // A stray Return keeps the rule: Cancel is the default.
+    alert->setDefaultButton(alert->addButton(tr("Cancel"), QMessageBox::RejectRole));
     QPushButton* confirm = alert->addButton(tr("Delete"), QMessageBox::DestructiveRole);
     NamedColors::applyForeground(*confirm, NamedColors::red());
     QPointer<QPushButton> confirmButton(confirm);

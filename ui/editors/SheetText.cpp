@@ -1,5 +1,6 @@
 #include "ui/editors/SheetText.h"
 
+#include "ui/toolkit/ElidedLabel.h"
 #include "ui/toolkit/NamedColors.h"
 
 #include <QFrame>
@@ -14,6 +15,23 @@ QLabel* SheetText::make(const QString& text, TextStyle style, QWidget* parent, Q
         font.setWeight(weight);
     }
     label->setFont(font);
+    if (secondary) {
+        NamedColors::applyForeground(*label, NamedColors::secondary(label->palette()));
+    }
+    return label;
+}
+
+ElidedLabel*
+SheetText::line(const QString& text, TextStyle style, QWidget* parent, QFont::Weight weight, bool secondary)
+{
+    auto* label = new ElidedLabel(text, parent);
+    QFont font = textStyleFont(style);
+    if (weight != QFont::Normal) {
+        font.setWeight(weight);
+    }
+    label->setFont(font);
+    label->setToolTip(text);
+    label->setAccessibleName(text);
     if (secondary) {
         NamedColors::applyForeground(*label, NamedColors::secondary(label->palette()));
     }

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QString>
 
+class ElidedLabel;
 class QFrame;
 class QLabel;
 class QWidget;
@@ -18,6 +19,14 @@ QLabel* make(const QString& text,
              QWidget* parent,
              QFont::Weight weight = QFont::Normal,
              bool secondary = false);
+
+// One line of a name from a record: cut short with "..." when it does not fit, so a long name never
+// widens the sheet; the whole name is its tooltip and what accessibility reads.
+ElidedLabel* line(const QString& text,
+                  TextStyle style,
+                  QWidget* parent,
+                  QFont::Weight weight = QFont::Normal,
+                  bool secondary = false);
 
 // A section's heading, in the headline style.
 QLabel* heading(const QString& text, QWidget* parent);

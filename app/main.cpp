@@ -2,8 +2,10 @@
 #include "app/AppServices.h"
 #include "app/LaunchArguments.h"
 #include "app/SettingsScene.h"
+#include "app/SingleInstance.h"
 #include "core/engine/AppController.h"
 #include "core/monitors/USBMonitor.h"
+#include "core/support/Console.h"
 #include "platform/linux/QtApplication.h"
 #include "platform/linux/UnixSignalWatcher.h"
 #include "ui/menubar/AppCommands.h"
@@ -11,6 +13,7 @@
 #include "ui/menubar/TrayIcon.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 
 #include <csignal>
 
@@ -21,6 +24,24 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral("dorvanquist"));
     QApplication::setQuitOnLastWindowClosed(false);
     const bool uiTesting = LaunchArguments::uiTesting(QCoreApplication::arguments());
+
+    // Once per user: a second start hands over to the running instance and ends, before it has
+    // read a rule or watched a device.
+    SingleInstance instance(QDBusConnection::sessionBus(), qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    switch (instance.claim()) {
+    case SingleInstance::Claim::first:
+        break;
+    case SingleInstance::Claim::runningOnBus:
+        if (const std::optional<QString> error = instance.askToShowSettings()) {
+            Console::printLine(SingleInstance::noAnswerLine + *error);
+            return 1;
+        }
+        Console::printLine(SingleInstance::handedOverLine);
+        return 0;
+    case SingleInstance::Claim::running:
+        Console::printLine(SingleInstance::runningLine);
+        return 0;
+    }
 
     // Termination by signal or by the end of the session goes through the event loop, so the
     // monitors are always stopped in order.
@@ -54,6 +75,8 @@ int main(int argc, char* argv[])
     if (!uiTesting) {
         desktop.addResponder(&settingsScene);
     }
+    // A second start asks for the settings as the panel's Settings does.
+    instance.setShowSettings([&settingsScene] { settingsScene.showSettingsWindow(); });
 
     TrayIcon tray(services.appState(),
                   MenuBarView::Services{

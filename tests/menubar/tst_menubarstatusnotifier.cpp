@@ -1,5 +1,6 @@
 #include "tests/menubar/PanelFixture.h"
 #include "tests/support/DbusMockSession.h"
+#include "tests/support/StatusNotifierWatcherMock.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/menubar/AppCommands.h"
 #include "ui/menubar/TrayIcon.h"
@@ -17,8 +18,8 @@
 namespace {
 
 constexpr int limitMs = 20000;
-const auto watcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
-const auto watcherPath = QStringLiteral("/StatusNotifierWatcher");
+const QString& watcherName = StatusNotifierWatcherMock::busName;
+const QString& watcherPath = StatusNotifierWatcherMock::objectPath;
 
 // The icon answers from this process's main thread, so the call must not block it.
 QDBusMessage callAndWait(QDBusConnection& connection, const QDBusMessage& call)
@@ -55,25 +56,7 @@ void TestMenuBarStatusNotifier::initTestCase()
 {
     m_session = std::make_unique<DbusMockSession>();
     QVERIFY(m_session->isRunning());
-    QVERIFY(m_session->startMock(watcherName, watcherPath, watcherName));
-    const auto added = [this](const QString& method, const QVariantList& arguments) {
-        return m_session->callMock(watcherName, watcherPath, method, arguments).type() != QDBusMessage::ErrorMessage;
-    };
-    QVERIFY(added(
-        QStringLiteral("AddProperty"),
-        {watcherName, QStringLiteral("IsStatusNotifierHostRegistered"), QVariant::fromValue(QDBusVariant(true))}));
-    QVERIFY(added(QStringLiteral("AddProperty"),
-                  {watcherName, QStringLiteral("ProtocolVersion"), QVariant::fromValue(QDBusVariant(0))}));
-    QVERIFY(added(QStringLiteral("AddProperty"),
-                  {watcherName,
-                   QStringLiteral("RegisteredStatusNotifierItems"),
-                   QVariant::fromValue(QDBusVariant(QStringList{QString()}))}));
-    QVERIFY(
-        added(QStringLiteral("AddMethod"),
-              {watcherName, QStringLiteral("RegisterStatusNotifierItem"), QStringLiteral("s"), QString(), QString()}));
-    QVERIFY(
-        added(QStringLiteral("AddMethod"),
-              {watcherName, QStringLiteral("RegisterStatusNotifierHost"), QStringLiteral("s"), QString(), QString()}));
+    QVERIFY(StatusNotifierWatcherMock::start(*m_session));
     // Qt's tray finds the session bus the first time it looks, which is after this.
     qputenv("DBUS_SESSION_BUS_ADDRESS", m_session->address().toUtf8());
 }

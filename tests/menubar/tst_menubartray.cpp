@@ -20,6 +20,18 @@
 
 using namespace std::chrono_literals;
 
+namespace {
+
+// The program's commands, counting what they were asked to do.
+struct CountedCommands
+{
+    int shown = 0;
+    int quitted = 0;
+    AppCommands commands{[this] { ++shown; }, [this] { ++quitted; }};
+};
+
+} // namespace
+
 class TestMenuBarTray : public QObject
 {
     Q_OBJECT
@@ -165,9 +177,8 @@ void TestMenuBarTray::menuOffersSettingsAndQuitWhileNoWindowIsShown()
     QFETCH(int, settingsShown);
     QFETCH(int, quits);
     PanelFixture fixture;
-    int shown = 0;
-    int quitted = 0;
-    AppCommands commands([&] { ++shown; }, [&] { ++quitted; });
+    CountedCommands counted;
+    AppCommands& commands = counted.commands;
     TrayIcon tray(fixture.state, fixture.services(), commands);
     QCOMPARE(tray.icon()->contextMenu(), tray.menu());
 
@@ -194,8 +205,8 @@ void TestMenuBarTray::menuOffersSettingsAndQuitWhileNoWindowIsShown()
         QTest::keyClick(tray.menu(), Qt::Key_Down);
     }
     QTest::keyClick(tray.menu(), Qt::Key_Return);
-    QCOMPARE(shown, settingsShown);
-    QCOMPARE(quitted, quits);
+    QCOMPARE(counted.shown, settingsShown);
+    QCOMPARE(counted.quitted, quits);
     QTRY_VERIFY(!tray.menu()->isVisible());
 }
 
@@ -220,9 +231,8 @@ void TestMenuBarTray::shortcutsWorkInEveryWindowOfTheProgram()
     QFETCH(int, settingsShown);
     QFETCH(int, quits);
     PanelFixture fixture;
-    int shown = 0;
-    int quitted = 0;
-    AppCommands commands([&] { ++shown; }, [&] { ++quitted; });
+    CountedCommands counted;
+    AppCommands& commands = counted.commands;
     TrayIcon tray(fixture.state, fixture.services(), commands);
     // Stands for the settings window, which carries the commands the same way.
     QWidget other;
@@ -240,8 +250,8 @@ void TestMenuBarTray::shortcutsWorkInEveryWindowOfTheProgram()
     }
     QVERIFY(QTest::qWaitForWindowExposed(target));
     QTest::keySequence(target, keys);
-    QCOMPARE(shown, settingsShown);
-    QCOMPARE(quitted, quits);
+    QCOMPARE(counted.shown, settingsShown);
+    QCOMPARE(counted.quitted, quits);
 }
 
 void TestMenuBarTray::fallbackWaitsForALateTray_data()

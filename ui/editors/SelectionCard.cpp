@@ -43,12 +43,28 @@ SelectionCard::SelectionCard(SymbolImage* symbol, QWidget* parent)
     layout->addWidget(symbol, 0, Qt::AlignVCenter);
     layout->addLayout(m_texts, 1);
     showSelection();
+    connect(this, &QAbstractButton::toggled, this, &SelectionCard::toggledFromOutside);
 }
 
 void SelectionCard::setSelected(bool selected)
 {
+    m_isShowingSelection = true;
     setChecked(selected);
+    m_isShowingSelection = false;
     showSelection();
+}
+
+void SelectionCard::toggledFromOutside()
+{
+    if (m_isShowingSelection) {
+        return;
+    }
+    // A screen reader's Toggle flips the mark without a click; the sheet decides the mark, so
+    // the row puts it back and reports a click.
+    m_isShowingSelection = true;
+    toggle();
+    m_isShowingSelection = false;
+    Q_EMIT clicked(false);
 }
 
 QString SelectionCard::title() const

@@ -34,7 +34,9 @@ protected:
 
 private:
     void showSelection();
+    void toggledFromOutside();
 
+    bool m_isShowingSelection = false;
     SymbolImage* m_selectedMark;
     SymbolImage* m_unselectedMark;
     QLabel* m_title;

@@ -4,6 +4,7 @@
 #include "tests/fakes/TestDevices.h"
 #include "tests/support/ViewFixture.h"
 #include "ui/editors/AddRuleSheet.h"
+#include "ui/editors/ApplicationSection.h"
 #include "ui/editors/ShortcutConfigurationView.h"
 
 #include <QAbstractButton>
@@ -42,6 +43,23 @@ inline QByteArrayList keysOf(const JsonCoding::OrderedJson& object)
 inline QString text(const JsonCoding::OrderedJson& value)
 {
     return QString::fromStdString(value.get<std::string>());
+}
+
+// An installed application as the catalogue would list it.
+inline ApplicationInfo application(const QString& id, const QString& name)
+{
+    return ApplicationInfo{
+        id, name, QStringLiteral("/usr/share/applications/") + id + QStringLiteral(".desktop"), QIcon()};
+}
+
+// Chooses the application with "Browse...", as a user picking its desktop entry would.
+inline void chooseApplication(ViewFixture& fixture, AddRuleSheet& sheet, const ApplicationInfo& app)
+{
+    fixture.chosenFile = app.path;
+    fixture.applicationsAtPaths.insert(app.path, app);
+    sheet.applicationSection()->browseForApplication();
+    QVERIFY(sheet.applicationSection()->selectedApp().has_value());
+    QCOMPARE(sheet.applicationSection()->selectedApp()->id, app.id);
 }
 
 inline QPushButton* saveButton(const AddRuleSheet& sheet)

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace AddSheetTest;
 
@@ -120,19 +121,24 @@ void TestAddRuleView::deviceListFollowsTheStateWhileOpen()
 void TestAddRuleView::enablingNeedsADeviceAndAShortcutOrApp_data()
 {
     QTest::addColumn<bool>("device");
+    QTest::addColumn<bool>("app");
     QTest::addColumn<QString>("onConnect");
     QTest::addColumn<QString>("onDisconnect");
     QTest::addColumn<bool>("enabled");
-    QTest::addRow("device only") << true << QString() << QString() << false;
-    QTest::addRow("device and a shortcut on connect") << true << QStringLiteral("Lights on") << QString() << true;
-    QTest::addRow("device and a shortcut on disconnect") << true << QString() << QStringLiteral("Lights off") << true;
-    QTest::addRow("shortcuts without a device")
-        << false << QStringLiteral("Lights on") << QStringLiteral("Lights off") << false;
+    const QString on = QStringLiteral("Lights on");
+    const QString off = QStringLiteral("Lights off");
+    QTest::addRow("device only") << true << false << QString() << QString() << false;
+    QTest::addRow("device and an application") << true << true << QString() << QString() << true;
+    QTest::addRow("device and a shortcut on connect") << true << false << on << QString() << true;
+    QTest::addRow("device and a shortcut on disconnect") << true << false << QString() << off << true;
+    QTest::addRow("application without a device") << false << true << QString() << QString() << false;
+    QTest::addRow("shortcuts without a device") << false << false << on << off << false;
 }
 
 void TestAddRuleView::enablingNeedsADeviceAndAShortcutOrApp()
 {
     QFETCH(bool, device);
+    QFETCH(bool, app);
     QFETCH(QString, onConnect);
     QFETCH(QString, onDisconnect);
     QFETCH(bool, enabled);
@@ -142,6 +148,10 @@ void TestAddRuleView::enablingNeedsADeviceAndAShortcutOrApp()
     sheet.show();
     if (device) {
         QTest::mouseClick(rows(sheet).first(), Qt::LeftButton);
+    }
+    if (app) {
+        chooseApplication(
+            fixture, sheet, application(QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor")));
     }
     chooseShortcut(sheet, onConnect, onDisconnect);
     QCOMPARE(saveButton(sheet)->isEnabled(), enabled);
@@ -178,6 +188,12 @@ void TestAddRuleView::devicesOfOneModelAreSelectedTogether()
         QCOMPARE(seen->text(QAccessible::Name), row->title());
         QCOMPARE(bool(seen->state().checked), row->title() == QStringLiteral("YubiKey"));
     }
+    // A screen reader's Toggle chooses as a click does.
+    QAccessibleInterface* deck = QAccessible::queryAccessibleInterface(rows(sheet).at(1));
+    deck->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(rowTitles(sheet),
+             (QStringList{QStringLiteral("YubiKey"), QStringLiteral("Stream Deck *"), QStringLiteral("YubiKey")}));
+    QTest::mouseClick(rows(sheet).last(), Qt::LeftButton);
     // Clicking the chosen row again keeps it chosen.
     QTest::mouseClick(rows(sheet).first(), Qt::LeftButton);
     QVERIFY(rows(sheet).first()->isSelected());
@@ -249,15 +265,17 @@ void TestAddRuleView::savedRuleHoldsEveryMemberInOrder_data()
 {
     QTest::addColumn<bool>("launch");
     QTest::addColumn<bool>("quit");
-    QTest::addRow("switches untouched") << true << true;
-    QTest::addRow("launch switched off") << false << true;
-    QTest::addRow("quit switched off") << true << false;
+    QTest::addColumn<bool>("app");
+    QTest::addRow("switches untouched, application") << true << true << true;
+    QTest::addRow("launch switched off, application") << false << true << true;
+    QTest::addRow("quit switched off, shortcuts only") << true << false << false;
 }
 
 void TestAddRuleView::savedRuleHoldsEveryMemberInOrder()
 {
     QFETCH(bool, launch);
     QFETCH(bool, quit);
+    QFETCH(bool, app);
     ViewFixture fixture;
     // Without a product name it is saved under its vendor's.
     const USBDevice receiver = makeTestDevice(0x046D, 0xC52C, QStringLiteral("Unknown"), QStringLiteral("Logitech"), 3);
@@ -266,6 +284,10 @@ void TestAddRuleView::savedRuleHoldsEveryMemberInOrder()
     sheet.show();
     QTest::mouseClick(rows(sheet).first(), Qt::LeftButton);
     setSwitches(sheet, launch, quit);
+    const ApplicationInfo editor = application(QStringLiteral("org.gnome.TextEditor"), QStringLiteral("Text Editor"));
+    if (app) {
+        chooseApplication(fixture, sheet, editor);
+    }
     sheet.shortcutEditor()->setShortcuts(
         {{QStringLiteral("Mouse mode"), QStringLiteral("Dim")}, {QStringLiteral("Undim")}});
     const int passesBefore = fixture.evaluator.usbPasses;
@@ -295,9 +317,9 @@ void TestAddRuleView::savedRuleHoldsEveryMemberInOrder()
     QCOMPARE(rule["deviceVendorID"].get<qint64>(), qint64(0x046D));
     QCOMPARE(rule["deviceProductID"].get<qint64>(), qint64(0xC52C));
     QCOMPARE(text(rule["deviceName"]), QStringLiteral("Logitech Device"));
-    QCOMPARE(text(rule["appBundleIdentifier"]), QString());
-    QCOMPARE(text(rule["appName"]), QString());
-    QCOMPARE(text(rule["appPath"]), QString());
+    QCOMPARE(text(rule["appBundleIdentifier"]), app ? editor.id : QString());
+    QCOMPARE(text(rule["appName"]), app ? editor.name : QString());
+    QCOMPARE(text(rule["appPath"]), app ? editor.path : QString());
     QCOMPARE(rule["isEnabled"].get<bool>(), true);
     QCOMPARE(rule["killOnDisconnect"].get<bool>(), quit);
     QCOMPARE(rule["launchOnConnect"].get<bool>(), launch);
@@ -323,8 +345,16 @@ void TestAddRuleView::writesPictures()
                         QStringLiteral("A device whose product name is far too long for one line of the sheet"),
                         QStringLiteral("Acme"),
                         4)});
+    for (int index = 0; index < 40; ++index) {
+        fixture.installedApplications.append(
+            application(QStringLiteral("org.example.App%1").arg(index, 2, 10, QLatin1Char('0')),
+                        QStringLiteral("Application %1").arg(index)));
+    }
     AddRuleView filled(fixture.environment());
     filled.show();
+    QThreadPool::globalInstance()->waitForDone();
+    fixture.queue.runUntilIdle();
+    chooseApplication(fixture, filled, fixture.installedApplications.at(2));
     QTest::mouseClick(rows(filled).first(), Qt::LeftButton);
     filled.shortcutEditor()->setShortcuts({{QStringLiteral("Stream mode")}, {QStringLiteral("Desk mode")}});
     savePicture(filled, QStringLiteral("add-rule-filled"));

@@ -9,6 +9,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <atomic>
 #include <memory>
 
 using namespace AddSheetTest;
@@ -47,6 +51,10 @@ private Q_SLOTS:
     void keysCancelOrSave();
     void closeButtonAndCancelSaveNothing_data();
     void closeButtonAndCancelSaveNothing();
+    void scanRunsAtEachAppearance_data();
+    void scanRunsAtEachAppearance();
+    void scanEndingAfterTheSheetClosedChangesNothing_data();
+    void scanEndingAfterTheSheetClosedChangesNothing();
 };
 
 void TestAddSheetClosing::keysCancelOrSave_data()
@@ -137,6 +145,87 @@ void TestAddSheetClosing::closeButtonAndCancelSaveNothing()
         storedRules(fixture, kind == Kind::Usb ? QStringLiteral("bindings.json") : QStringLiteral("wifi-bindings.json"))
             .size(),
         std::size_t(0));
+}
+
+void TestAddSheetClosing::scanRunsAtEachAppearance_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addRow("USB") << Kind::Usb;
+    QTest::addRow("Wi-Fi") << Kind::WiFi;
+}
+
+void TestAddSheetClosing::scanRunsAtEachAppearance()
+{
+    QFETCH(Kind, kind);
+    ViewFixture fixture;
+    std::atomic<int> scans = 0;
+    const auto scan = [&scans] {
+        ++scans;
+        return QList<ApplicationInfo>{application(QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal"))};
+    };
+    ViewEnvironment environment = fixture.environment();
+    environment.scanApplications = scan;
+    std::unique_ptr<AddRuleSheet> sheet;
+    if (kind == Kind::Usb) {
+        sheet = std::make_unique<AddRuleView>(environment);
+    } else {
+        sheet = std::make_unique<AddWiFiRuleView>(environment);
+    }
+    QCOMPARE(scans.load(), 0);
+    sheet->show();
+    QTRY_COMPARE(scans.load(), 1);
+    // Showing it again is a new presentation; a window that was only minimised is not.
+    sheet->hide();
+    sheet->show();
+    QTRY_COMPARE(scans.load(), 2);
+    QThreadPool::globalInstance()->waitForDone();
+    fixture.queue.runUntilIdle();
+}
+
+void TestAddSheetClosing::scanEndingAfterTheSheetClosedChangesNothing_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<bool>("deleted");
+    QTest::addRow("USB, closed") << Kind::Usb << false;
+    QTest::addRow("USB, closed and deleted") << Kind::Usb << true;
+    QTest::addRow("Wi-Fi, closed and deleted") << Kind::WiFi << true;
+}
+
+void TestAddSheetClosing::scanEndingAfterTheSheetClosedChangesNothing()
+{
+    QFETCH(Kind, kind);
+    QFETCH(bool, deleted);
+    ViewFixture fixture;
+    std::atomic<bool> started = false;
+    QSemaphore finish;
+    ViewEnvironment environment = fixture.environment();
+    // The scan waits until the sheet is gone.
+    environment.scanApplications = [&started, &finish] {
+        started = true;
+        finish.tryAcquire(1, 10000);
+        return QList<ApplicationInfo>{application(QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal"))};
+    };
+    std::unique_ptr<AddRuleSheet> sheet;
+    if (kind == Kind::Usb) {
+        sheet = std::make_unique<AddRuleView>(environment);
+    } else {
+        sheet = std::make_unique<AddWiFiRuleView>(environment);
+    }
+    sheet->show();
+    QTRY_VERIFY(started.load());
+    QTest::keyClick(sheet.get(), Qt::Key_Escape);
+    QVERIFY(!sheet->isVisible());
+    if (deleted) {
+        sheet.reset();
+    }
+    finish.release();
+    QThreadPool::globalInstance()->waitForDone();
+    fixture.queue.runUntilIdle();
+    QCOMPARE(ruleCount(kind, fixture), 0);
+    if (!deleted) {
+        QVERIFY(!sheet->isVisible());
+        QVERIFY(!sheet->applicationSection()->selectedApp());
+    }
 }
 
 DORVANQUIST_TEST_MAIN(TestAddSheetClosing)

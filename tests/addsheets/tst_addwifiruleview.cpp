@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace AddSheetTest;
 
@@ -155,22 +156,27 @@ void TestAddWiFiRuleView::networkSectionFollowsTheStateButNotTheField()
 void TestAddWiFiRuleView::enablingNeedsAnSsidAndAShortcutOrApp_data()
 {
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("app");
     QTest::addColumn<QString>("onConnect");
     QTest::addColumn<QString>("onDisconnect");
     QTest::addColumn<bool>("enabled");
     const QString lights = QStringLiteral("Lights");
-    QTest::addRow("SSID only") << QStringLiteral("Office") << QString() << QString() << false;
-    QTest::addRow("SSID and a shortcut on connect") << QStringLiteral("Office") << lights << QString() << true;
-    QTest::addRow("SSID and a shortcut on disconnect") << QStringLiteral("Office") << QString() << lights << true;
-    QTest::addRow("empty field") << QString() << lights << lights << false;
-    QTest::addRow("spaces and tabs") << QStringLiteral("  \t ") << lights << QString() << false;
-    QTest::addRow("no-break and em spaces") << QStringLiteral("\u00A0\u2003") << lights << QString() << false;
-    QTest::addRow("line breaks count") << QStringLiteral("\n\r") << lights << QString() << true;
+    const QString office = QStringLiteral("Office");
+    QTest::addRow("SSID only") << office << false << QString() << QString() << false;
+    QTest::addRow("SSID and an application") << office << true << QString() << QString() << true;
+    QTest::addRow("SSID and a shortcut on connect") << office << false << lights << QString() << true;
+    QTest::addRow("SSID and a shortcut on disconnect") << office << false << QString() << lights << true;
+    QTest::addRow("application without an SSID") << QString() << true << QString() << QString() << false;
+    QTest::addRow("empty field") << QString() << false << lights << lights << false;
+    QTest::addRow("spaces and tabs") << QStringLiteral("  \t ") << false << lights << QString() << false;
+    QTest::addRow("no-break and em spaces") << QStringLiteral("\u00A0\u2003") << false << lights << QString() << false;
+    QTest::addRow("line breaks count") << QStringLiteral("\n\r") << false << lights << QString() << true;
 }
 
 void TestAddWiFiRuleView::enablingNeedsAnSsidAndAShortcutOrApp()
 {
     QFETCH(QString, typed);
+    QFETCH(bool, app);
     QFETCH(QString, onConnect);
     QFETCH(QString, onDisconnect);
     QFETCH(bool, enabled);
@@ -178,6 +184,10 @@ void TestAddWiFiRuleView::enablingNeedsAnSsidAndAShortcutOrApp()
     AddWiFiRuleView sheet(fixture.environment());
     sheet.show();
     ssidField(sheet)->setText(typed);
+    if (app) {
+        chooseApplication(
+            fixture, sheet, application(QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal")));
+    }
     chooseShortcut(sheet, onConnect, onDisconnect);
     QCOMPARE(saveButton(sheet)->isEnabled(), enabled);
     if (!enabled) {
@@ -194,10 +204,12 @@ void TestAddWiFiRuleView::savedRuleHoldsTheTrimmedSsidAndEveryMemberInOrder_data
     QTest::addColumn<QString>("ssid");
     QTest::addColumn<bool>("launch");
     QTest::addColumn<bool>("quit");
-    QTest::addRow("blanks around") << QStringLiteral(" \tOffice \t") << QStringLiteral("Office") << true << true;
-    QTest::addRow("space separators around")
-        << QStringLiteral("\u00A0Caf\u00E9 du Coin\u3000") << QStringLiteral("Caf\u00E9 du Coin") << false << true;
-    QTest::addRow("line break kept") << QStringLiteral(" Lab\n") << QStringLiteral("Lab\n") << true << false;
+    QTest::addColumn<bool>("app");
+    QTest::addRow("blanks around") << QStringLiteral(" \tOffice \t") << QStringLiteral("Office") << true << true
+                                   << true;
+    QTest::addRow("space separators around") << QStringLiteral("\u00A0Caf\u00E9 du Coin\u3000")
+                                             << QStringLiteral("Caf\u00E9 du Coin") << false << true << false;
+    QTest::addRow("line break kept") << QStringLiteral(" Lab\n") << QStringLiteral("Lab\n") << true << false << false;
 }
 
 void TestAddWiFiRuleView::savedRuleHoldsTheTrimmedSsidAndEveryMemberInOrder()
@@ -206,11 +218,16 @@ void TestAddWiFiRuleView::savedRuleHoldsTheTrimmedSsidAndEveryMemberInOrder()
     QFETCH(QString, ssid);
     QFETCH(bool, launch);
     QFETCH(bool, quit);
+    QFETCH(bool, app);
     ViewFixture fixture;
     AddWiFiRuleView sheet(fixture.environment());
     sheet.show();
     ssidField(sheet)->setText(typed);
     setSwitches(sheet, launch, quit);
+    const ApplicationInfo terminal = application(QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal"));
+    if (app) {
+        chooseApplication(fixture, sheet, terminal);
+    }
     sheet.shortcutEditor()->setShortcuts(
         {{QStringLiteral("VPN on")}, {QStringLiteral("VPN off"), QStringLiteral("Mute")}});
     const int passesBefore = fixture.evaluator.wifiPasses;
@@ -237,9 +254,9 @@ void TestAddWiFiRuleView::savedRuleHoldsTheTrimmedSsidAndEveryMemberInOrder()
                              "shortcuts"}));
     QVERIFY(!QUuid::fromString(text(rule["id"])).isNull());
     QCOMPARE(text(rule["ssid"]), ssid);
-    QCOMPARE(text(rule["appBundleIdentifier"]), QString());
-    QCOMPARE(text(rule["appName"]), QString());
-    QCOMPARE(text(rule["appPath"]), QString());
+    QCOMPARE(text(rule["appBundleIdentifier"]), app ? terminal.id : QString());
+    QCOMPARE(text(rule["appName"]), app ? terminal.name : QString());
+    QCOMPARE(text(rule["appPath"]), app ? terminal.path : QString());
     QCOMPARE(rule["isEnabled"].get<bool>(), true);
     QCOMPARE(rule["launchOnConnect"].get<bool>(), launch);
     QCOMPARE(rule["killOnDisconnect"].get<bool>(), quit);
@@ -276,8 +293,16 @@ void TestAddWiFiRuleView::writesPictures()
         savePicture(empty, QStringLiteral("add-wifi-rule-no-network"));
     }
     fixture.state.setCurrentWiFiNetwork(network(QStringLiteral("Home network with a rather long name")));
+    for (int index = 0; index < 40; ++index) {
+        fixture.installedApplications.append(
+            application(QStringLiteral("org.example.App%1").arg(index, 2, 10, QLatin1Char('0')),
+                        QStringLiteral("Application %1").arg(index)));
+    }
     AddWiFiRuleView filled(fixture.environment());
     filled.show();
+    QThreadPool::globalInstance()->waitForDone();
+    fixture.queue.runUntilIdle();
+    chooseApplication(fixture, filled, fixture.installedApplications.at(1));
     filled.shortcutEditor()->setShortcuts({{QStringLiteral("Home lights")}, {}});
     savePicture(filled, QStringLiteral("add-wifi-rule-filled"));
 }

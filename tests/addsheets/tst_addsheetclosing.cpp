@@ -35,6 +35,15 @@ std::unique_ptr<AddRuleSheet> makeSheet(Kind kind, ViewFixture& fixture)
     return std::make_unique<AddWiFiRuleView>(fixture.environment());
 }
 
+// A sheet of the kind with nothing chosen, over the environment.
+std::unique_ptr<AddRuleSheet> makeEmptySheet(Kind kind, const ViewEnvironment& environment)
+{
+    if (kind == Kind::Usb) {
+        return std::make_unique<AddRuleView>(environment);
+    }
+    return std::make_unique<AddWiFiRuleView>(environment);
+}
+
 qsizetype ruleCount(Kind kind, ViewFixture& fixture)
 {
     return kind == Kind::Usb ? fixture.state.bindings().size() : fixture.state.wifiBindings().size();
@@ -165,12 +174,7 @@ void TestAddSheetClosing::scanRunsAtEachAppearance()
     };
     ViewEnvironment environment = fixture.environment();
     environment.scanApplications = scan;
-    std::unique_ptr<AddRuleSheet> sheet;
-    if (kind == Kind::Usb) {
-        sheet = std::make_unique<AddRuleView>(environment);
-    } else {
-        sheet = std::make_unique<AddWiFiRuleView>(environment);
-    }
+    std::unique_ptr<AddRuleSheet> sheet = makeEmptySheet(kind, environment);
     QCOMPARE(scans.load(), 0);
     sheet->show();
     QTRY_COMPARE(scans.load(), 1);
@@ -205,12 +209,7 @@ void TestAddSheetClosing::scanEndingAfterTheSheetClosedChangesNothing()
         finish.tryAcquire(1, 10000);
         return QList<ApplicationInfo>{application(QStringLiteral("org.gnome.Terminal"), QStringLiteral("Terminal"))};
     };
-    std::unique_ptr<AddRuleSheet> sheet;
-    if (kind == Kind::Usb) {
-        sheet = std::make_unique<AddRuleView>(environment);
-    } else {
-        sheet = std::make_unique<AddWiFiRuleView>(environment);
-    }
+    std::unique_ptr<AddRuleSheet> sheet = makeEmptySheet(kind, environment);
     sheet->show();
     QTRY_VERIFY(started.load());
     QTest::keyClick(sheet.get(), Qt::Key_Escape);

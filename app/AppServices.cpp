@@ -11,7 +11,7 @@
 #include "platform/linux/AlwaysAuthorizedLocationManager.h"
 #include "platform/linux/DesktopEntryWorkspace.h"
 #include "platform/linux/FreedesktopNotificationCenter.h"
-#include "platform/linux/GioDesktopEntryReader.h"
+#include "platform/linux/KeyFileDesktopEntryReader.h"
 #include "platform/linux/LogindSystemEvents.h"
 #include "platform/linux/NetworkManagerWifiClient.h"
 #include "platform/linux/PosixSpawnChildProcesses.h"
@@ -19,6 +19,7 @@
 #include "platform/linux/QtApplication.h"
 #include "platform/linux/QtMainQueue.h"
 #include "platform/linux/UdevUsbRegistry.h"
+#include "platform/linux/XdgApplicationFolders.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
 
 #include <QCoreApplication>
@@ -46,7 +47,8 @@ AppServices::AppServices()
     m_application = std::make_unique<QtApplication>();
     m_workspace = std::make_unique<DesktopEntryWorkspace>(*m_mainQueue, QDBusConnection::sessionBus());
     m_childProcesses = std::make_unique<PosixSpawnChildProcesses>(*m_mainQueue);
-    m_desktopEntries = std::make_unique<GioDesktopEntryReader>();
+    m_desktopEntries = std::make_unique<KeyFileDesktopEntryReader>();
+    m_applicationFolders = std::make_unique<XdgApplicationFolders>();
     m_systemEvents = std::make_unique<LogindSystemEvents>(QDBusConnection::systemBus());
     m_userNotifications = std::make_unique<FreedesktopNotificationCenter>(QDBusConnection::sessionBus(), *m_mainQueue);
     m_notifications =
@@ -186,8 +188,10 @@ ViewEnvironment AppServices::viewEnvironment() const
         *m_appController,
         *m_workspace,
         *m_mainQueue,
-        [this] { return ApplicationInfo::scanInstalledApplications(*m_desktopEntries, *m_workspace); },
-        [this](const QString& path) { return ApplicationInfo::fromEntry(path, *m_desktopEntries, *m_workspace); },
+        [this] { return ApplicationInfo::scanInstalledApplications(*m_desktopEntries, *m_applicationFolders); },
+        [this](const QString& path) {
+            return ApplicationInfo::fromEntry(path, *m_desktopEntries, *m_applicationFolders);
+        },
         [](QWidget* parent) {
             return QFileDialog::getOpenFileName(parent,
                                                 QFileDialog::tr("Choose an Application"),

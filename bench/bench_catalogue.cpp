@@ -3,9 +3,7 @@
 
 #include "bench/BenchReporter.h"
 #include "core/model/ApplicationInfo.h"
-#include "platform/linux/DesktopEntryWorkspace.h"
-#include "platform/linux/GioDesktopEntryReader.h"
-#include "platform/linux/QtMainQueue.h"
+#include "platform/linux/KeyFileDesktopEntryReader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,9 +24,7 @@ struct Fixture
 {
     QTemporaryDir data;
     QStringList folders;
-    QtMainQueue queue;
-    DesktopEntryWorkspace workspace{queue, QDBusConnection(QString())};
-    GioDesktopEntryReader reader;
+    KeyFileDesktopEntryReader reader;
     qint64 bytes = 0;
 
     Fixture()
@@ -66,8 +62,7 @@ void BM_Scan(benchmark::State& state)
 {
     Fixture& f = fixture();
     for (auto _ : state) {
-        const QList<ApplicationInfo> applications =
-            ApplicationInfo::scanInstalledApplications(f.folders, f.reader, f.workspace);
+        const QList<ApplicationInfo> applications = ApplicationInfo::scanInstalledApplications(f.folders, f.reader);
         if (applications.size() != entryCount) {
             state.SkipWithError("the scan did not give every entry");
             break;
@@ -117,6 +112,7 @@ int main(int argc, char** argv)
         "entries: %d in %d folders, %lld bytes\n", entryCount, folderCount, static_cast<long long>(fixture().bytes));
     std::printf("scan: %.2f ms, read floor: %.2f ms\n", scan, floor);
     if (floor > 0) {
+        // Each entry parsed once, each program looked up once a scan: at most 5 times the floor.
         std::printf("scan / floor: %.1f\n", scan / floor);
     }
     benchmark::Shutdown();

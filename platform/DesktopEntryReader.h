@@ -1,17 +1,20 @@
 #pragma once
 
+#include <QIcon>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 // What the catalogue needs of one desktop entry that the desktop offers as an application.
 struct DesktopEntry
 {
-    // The desktop file id without ".desktop".
-    QString id;
     // The unlocalised Name as written, empty when written empty; absent when the entry has no
     // Name key.
     std::optional<QString> name;
+    // The entry's Icon as the workspace draws it; the generic application icon without one.
+    QIcon icon;
 };
 
 // Reads desktop entries the way the desktop does. Safe on any thread.
@@ -20,7 +23,10 @@ class DesktopEntryReader
 public:
     virtual ~DesktopEntryReader() = default;
 
-    // The entry at the path; nothing when it is not read as an application or the desktop would
-    // not show it (hidden, not for this desktop, its program missing).
-    virtual std::optional<DesktopEntry> read(const QString& path) const = 0;
+    // The entries at the paths, in their order, each read once: nothing for one that is not
+    // read as an application or that the desktop would not show (hidden, not for this desktop,
+    // its program missing). The programs the entries name are looked up once for all of them.
+    virtual QList<std::optional<DesktopEntry>> readEntries(const QStringList& paths) const = 0;
+
+    std::optional<DesktopEntry> read(const QString& path) const { return readEntries({path}).constFirst(); }
 };

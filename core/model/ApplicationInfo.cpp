@@ -1,8 +1,8 @@
 #include "core/model/ApplicationInfo.h"
 
 #include "core/model/TextComparison.h"
+#include "platform/ApplicationFolders.h"
 #include "platform/DesktopEntryReader.h"
-#include "platform/Workspace.h"
 
 #include <QCollator>
 #include <QDir>
@@ -10,6 +10,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -18,6 +20,39 @@ const auto desktopSuffix = QStringLiteral(".desktop");
 bool sameIcon(const std::optional<QIcon>& a, const std::optional<QIcon>& b)
 {
     return a.has_value() == b.has_value() && (!a || a->cacheKey() == b->cacheKey());
+}
+
+ApplicationInfo recordOf(const QString& path, QString id, DesktopEntry entry)
+{
+    ApplicationInfo application;
+    application.id = std::move(id);
+    application.name = entry.name.value_or(QFileInfo(path).completeBaseName());
+    application.path = path;
+    application.icon = std::move(entry.icon);
+    return application;
+}
+
+// Stable, so equal names keep their scan order. Each name's collation key is made once.
+void sortByName(QList<ApplicationInfo>& applications)
+{
+    // One collator per call: a collator is not to be shared between threads.
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(applications.size());
+    for (const ApplicationInfo& application : applications) {
+        keys.push_back(collator.sortKey(application.name));
+    }
+    std::vector<qsizetype> order(applications.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(
+        order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) { return keys[a].compare(keys[b]) < 0; });
+    QList<ApplicationInfo> sorted;
+    sorted.reserve(applications.size());
+    for (const qsizetype i : order) {
+        sorted.append(std::move(applications[i]));
+    }
+    applications = std::move(sorted);
 }
 
 } // namespace
@@ -29,70 +64,68 @@ bool operator==(const ApplicationInfo& a, const ApplicationInfo& b)
 }
 
 std::optional<ApplicationInfo>
-ApplicationInfo::fromEntry(const QString& path, const DesktopEntryReader& reader, const Workspace& workspace)
+ApplicationInfo::fromEntry(const QString& path, const DesktopEntryReader& reader, const ApplicationFolders& folders)
 {
-    const std::optional<DesktopEntry> entry = reader.read(path);
+    std::optional<DesktopEntry> entry = reader.read(path);
     if (!entry) {
         return std::nullopt;
     }
-    ApplicationInfo application;
-    application.id = entry->id;
-    application.name = entry->name.value_or(QFileInfo(path).completeBaseName());
-    application.path = path;
-    application.icon = workspace.icon(path);
-    return application;
+    return recordOf(path, desktopFileId(path, folders.applicationFolders()), std::move(*entry));
 }
 
 QList<ApplicationInfo> ApplicationInfo::scanInstalledApplications(const QStringList& folders,
-                                                                  const DesktopEntryReader& reader,
-                                                                  const Workspace& workspace)
+                                                                  const DesktopEntryReader& reader)
 {
-    QList<ApplicationInfo> applications;
+    QStringList paths;
+    QStringList ids;
     for (const QString& folder : folders) {
         // Unsorted: the order the file system lists them in, which equal names keep.
         QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         while (entries.hasNext()) {
             entries.next();
             const QString fileName = entries.fileName();
-            if (!fileName.endsWith(desktopSuffix)) {
-                continue;
-            }
-            if (std::optional<ApplicationInfo> application = fromEntry(folder + u'/' + fileName, reader, workspace)) {
-                applications.append(std::move(*application));
+            if (fileName.endsWith(desktopSuffix)) {
+                paths.append(folder + u'/' + fileName);
+                // At the top of its folder, an entry's desktop file id is its file name.
+                ids.append(fileName.chopped(desktopSuffix.size()));
             }
         }
     }
-    // One collator per call: a collator is not to be shared between threads.
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(applications.begin(), applications.end(), [&](const ApplicationInfo& a, const ApplicationInfo& b) {
-        return collator.compare(a.name, b.name) < 0;
-    });
+    QList<std::optional<DesktopEntry>> entries = reader.readEntries(paths);
+    QList<ApplicationInfo> applications;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (entries[i]) {
+            applications.append(recordOf(paths.at(i), ids.at(i), std::move(*entries[i])));
+        }
+    }
+    sortByName(applications);
     return applications;
 }
 
 QList<ApplicationInfo> ApplicationInfo::scanInstalledApplications(const DesktopEntryReader& reader,
-                                                                  const Workspace& workspace)
+                                                                  const ApplicationFolders& folders)
 {
-    return scanInstalledApplications(installedApplicationsFolders(), reader, workspace);
+    return scanInstalledApplications(folders.applicationFolders(), reader);
 }
 
-QStringList ApplicationInfo::installedApplicationsFolders()
+QString ApplicationInfo::desktopFileId(const QString& path, const QStringList& folders)
 {
-    QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
-    if (dataDirs.isEmpty()) {
-        dataDirs = QStringLiteral("/usr/local/share:/usr/share");
+    const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString id = QFileInfo(file).fileName();
+    // Where one folder lies inside another, the entry belongs to the one nearest to it.
+    qsizetype nearest = 0;
+    for (const QString& folder : folders) {
+        const QString root = QDir::cleanPath(folder) + u'/';
+        if (root.size() > nearest && file.startsWith(root)) {
+            nearest = root.size();
+            id = file.mid(root.size());
+        }
     }
-    QStringList folders = dataDirs.split(u':', Qt::SkipEmptyParts);
-    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (dataHome.isEmpty()) {
-        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    id.replace(u'/', u'-');
+    if (id.endsWith(desktopSuffix)) {
+        id.chop(desktopSuffix.size());
     }
-    folders.append(dataHome);
-    for (QString& folder : folders) {
-        folder += QStringLiteral("/applications");
-    }
-    return folders;
+    return id;
 }
 
 size_t qHash(const ApplicationInfo& application, size_t seed) noexcept

@@ -2,8 +2,8 @@
 
 #include "platform/linux/DesktopEntryWorkspace.h"
 
+#include "platform/linux/DesktopEntryIcon.h"
 #include "platform/linux/ProcRunningApplicationsSnapshot.h"
-#include "platform/linux/ThemeIconEngine.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -25,24 +25,6 @@ GDesktopAppInfo* entryOfId(const QString& bundleIdentifier)
 GDesktopAppInfo* entryAt(const QString& path)
 {
     return g_desktop_app_info_new_from_filename(QFile::encodeName(path).constData());
-}
-
-QIcon iconOfEntry(GDesktopAppInfo* entry)
-{
-    GIcon* icon = entry ? g_app_info_get_icon(G_APP_INFO(entry)) : nullptr;
-    if (icon && G_IS_FILE_ICON(icon)) {
-        g_autofree gchar* file = g_file_get_path(g_file_icon_get_file(G_FILE_ICON(icon)));
-        const QString path = file ? QFile::decodeName(file) : QString();
-        if (!path.isEmpty() && QFileInfo::exists(path)) {
-            return QIcon(path);
-        }
-    } else if (icon && G_IS_THEMED_ICON(icon)) {
-        const gchar* const* names = g_themed_icon_get_names(G_THEMED_ICON(icon));
-        if (names && names[0]) {
-            return QIcon(new ThemeIconEngine(QString::fromUtf8(names[0])));
-        }
-    }
-    return QIcon(new ThemeIconEngine(ThemeIconEngine::genericApplicationIcon));
 }
 
 } // namespace
@@ -104,7 +86,8 @@ std::optional<QString> DesktopEntryWorkspace::startExecutable(const QString& pat
 QIcon DesktopEntryWorkspace::icon(const QString& path) const
 {
     g_autoptr(GDesktopAppInfo) entry = path.endsWith(desktopSuffix) ? entryAt(path) : nullptr;
-    return iconOfEntry(entry);
+    g_autofree gchar* value = entry ? g_desktop_app_info_get_locale_string(entry, "Icon") : nullptr;
+    return DesktopEntryIcon::fromIconValue(value ? QString::fromUtf8(value) : QString());
 }
 
 std::unique_ptr<RunningApplicationsSnapshot> DesktopEntryWorkspace::runningApplicationsSnapshot() const

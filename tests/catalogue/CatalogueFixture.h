@@ -1,7 +1,8 @@
 #pragma once
 
 #include "platform/linux/DesktopEntryWorkspace.h"
-#include "platform/linux/GioDesktopEntryReader.h"
+#include "platform/linux/KeyFileDesktopEntryReader.h"
+#include "platform/linux/XdgApplicationFolders.h"
 #include "tests/fakes/ManualMainQueue.h"
 
 #include <QColor>
@@ -9,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-// The real reader and workspace over desktop entries that the tests write, with an icon theme of
+// The real reader, folders and workspace over desktop entries that the tests write, with an icon theme of
 // the test's own.
 class CatalogueFixture
 {
@@ -29,5 +30,6 @@ public:
 
     ManualMainQueue queue;
     DesktopEntryWorkspace workspace{queue, QDBusConnection(QString())};
-    GioDesktopEntryReader reader;
+    KeyFileDesktopEntryReader reader;
+    XdgApplicationFolders folders;
 };

@@ -3,6 +3,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +18,8 @@ private Q_SLOTS:
 
     void fromEntry_data();
     void fromEntry();
+    void idIsTheDesktopFileId_data();
+    void idIsTheDesktopFileId();
     void iconComesFromTheWorkspace_data();
     void iconComesFromTheWorkspace();
     void equalityAndHash_data();
@@ -86,7 +89,7 @@ void TestCatalogueEntries::fromEntry()
     const QString path = CatalogueFixture::writeEntry(m_folder.path(), fileName, lines);
 
     const std::optional<ApplicationInfo> application =
-        ApplicationInfo::fromEntry(path, fixture.reader, fixture.workspace);
+        ApplicationInfo::fromEntry(path, fixture.reader, fixture.folders);
 
     QCOMPARE(application.has_value(), gives);
     if (gives) {
@@ -94,6 +97,59 @@ void TestCatalogueEntries::fromEntry()
         QCOMPARE(application->name, name);
         QCOMPARE(application->path, path);
         QVERIFY(application->icon.has_value());
+    }
+}
+
+void TestCatalogueEntries::idIsTheDesktopFileId_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("registered");
+
+    const QString home = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
+    const QString system = qEnvironmentVariable("XDG_DATA_DIRS") + QStringLiteral("/applications");
+    const QStringList app = CatalogueFixture::application(QStringLiteral("Found"));
+    // All written before the workspace first looks for an id: GIO reads the folders once.
+    const auto entry = [&app](const QString& folder, const QString& fileName) {
+        return CatalogueFixture::writeEntry(folder, fileName, app);
+    };
+    QTest::addRow("top of the user's folder")
+        << entry(home, QStringLiteral("org.dorvanquist.Top.desktop")) << "org.dorvanquist.Top" << true;
+    QTest::addRow("in a subfolder") << entry(home, QStringLiteral("sub/foo.desktop")) << "sub-foo" << true;
+    QTest::addRow("two subfolders deep") << entry(home, QStringLiteral("a/b/tool.desktop")) << "a-b-tool" << true;
+    QTest::addRow("subfolder of a system folder")
+        << entry(system, QStringLiteral("kde/org.dorvanquist.Edit.desktop")) << "kde-org.dorvanquist.Edit" << true;
+    QTest::addRow("path not in its plainest form")
+        << home + QStringLiteral("/sub/../sub//foo.desktop") << "sub-foo" << true;
+    // What a browse for a file hands over: named by its file, found again by its path.
+    QTest::addRow("outside the folders, in a subfolder")
+        << entry(m_folder.filePath(QStringLiteral("sub")), QStringLiteral("org.dorvanquist.Browsed.desktop"))
+        << "org.dorvanquist.Browsed" << false;
+    QTest::addRow("beside a folder of the same name")
+        << entry(home + QStringLiteral("-other"), QStringLiteral("sub/bar.desktop")) << "bar" << false;
+}
+
+// Launching looks the id up as the desktop does, so the id must be the entry's desktop file id;
+// where the desktop knows the entry under no id, launching falls back to the record's path.
+void TestCatalogueEntries::idIsTheDesktopFileId()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, id);
+    QFETCH(bool, registered);
+    CatalogueFixture fixture;
+
+    const std::optional<ApplicationInfo> application =
+        ApplicationInfo::fromEntry(path, fixture.reader, fixture.folders);
+
+    QVERIFY(application);
+    QCOMPARE(application->id, id);
+    QCOMPARE(application->path, path);
+    const std::optional<QString> found = fixture.workspace.urlForApplication(application->id);
+    if (registered) {
+        QVERIFY(found);
+        QCOMPARE(QFileInfo(*found).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+    } else {
+        QCOMPARE(found, std::nullopt);
     }
 }
 
@@ -119,7 +175,7 @@ void TestCatalogueEntries::iconComesFromTheWorkspace()
     const QString path = CatalogueFixture::writeEntry(m_folder.path(), QStringLiteral("Drawn.desktop"), lines);
 
     const std::optional<ApplicationInfo> application =
-        ApplicationInfo::fromEntry(path, fixture.reader, fixture.workspace);
+        ApplicationInfo::fromEntry(path, fixture.reader, fixture.folders);
 
     QVERIFY(application && application->icon);
     QCOMPARE(CatalogueFixture::colourOf(*application->icon), colour);

@@ -21,10 +21,10 @@ class RecordingReader final : public DesktopEntryReader
 public:
     explicit RecordingReader(const DesktopEntryReader& reader) : m_reader(reader) { }
 
-    std::optional<DesktopEntry> read(const QString& path) const override
+    QList<std::optional<DesktopEntry>> readEntries(const QStringList& readPaths) const override
     {
-        paths.append(path);
-        return m_reader.read(path);
+        paths += readPaths;
+        return m_reader.readEntries(readPaths);
     }
 
     mutable QStringList paths;
@@ -106,7 +106,7 @@ void TestCatalogueScan::onlyDesktopEntriesAtTheTopAreTaken()
 
     RecordingReader reader(fixture.reader);
 
-    QStringList ids = idsOf(ApplicationInfo::scanInstalledApplications({apps}, reader, fixture.workspace));
+    QStringList ids = idsOf(ApplicationInfo::scanInstalledApplications({apps}, reader));
 
     ids.sort();
     QCOMPARE(ids, (QStringList{u".Dot"_s, u"Alpha"_s}));
@@ -132,11 +132,9 @@ void TestCatalogueScan::foldersThatCannotBeListedAreSkipped()
     CatalogueFixture::writeEntry(m_root.path(), QStringLiteral("file"), CatalogueFixture::application(QString()));
     const QString missing = folder(QStringLiteral("missing"));
 
-    QCOMPARE(idsOf(ApplicationInfo::scanInstalledApplications(
-                 {first, missing, notAFolder, last}, fixture.reader, fixture.workspace)),
+    QCOMPARE(idsOf(ApplicationInfo::scanInstalledApplications({first, missing, notAFolder, last}, fixture.reader)),
              (QStringList{u"A"_s, u"B"_s}));
-    QVERIFY(
-        ApplicationInfo::scanInstalledApplications({missing, notAFolder}, fixture.reader, fixture.workspace).isEmpty());
+    QVERIFY(ApplicationInfo::scanInstalledApplications({missing, notAFolder}, fixture.reader).isEmpty());
 }
 
 void TestCatalogueScan::installedApplicationsFolders_data()
@@ -172,7 +170,7 @@ void TestCatalogueScan::installedApplicationsFolders()
     dataDirs.isNull() ? qunsetenv("XDG_DATA_DIRS") : qputenv("XDG_DATA_DIRS", dataDirs);
     dataHome.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", dataHome);
 
-    QCOMPARE(ApplicationInfo::installedApplicationsFolders(), folders);
+    QCOMPARE(XdgApplicationFolders().applicationFolders(), folders);
 }
 
 void TestCatalogueScan::installedFoldersAreScannedInOrder_data()
@@ -205,7 +203,7 @@ void TestCatalogueScan::installedFoldersAreScannedInOrder()
     qputenv("XDG_DATA_HOME", QFile::encodeName(home));
 
     const QList<ApplicationInfo> applications =
-        ApplicationInfo::scanInstalledApplications(fixture.reader, fixture.workspace);
+        ApplicationInfo::scanInstalledApplications(fixture.reader, fixture.folders);
 
     QStringList found;
     for (const ApplicationInfo& application : applications) {
@@ -252,7 +250,7 @@ void TestCatalogueScan::sortedByName()
             folders.last(), QStringLiteral("e%1.desktop").arg(i), CatalogueFixture::application(names.at(i)));
     }
 
-    QCOMPARE(idsOf(ApplicationInfo::scanInstalledApplications(folders, fixture.reader, fixture.workspace)), order);
+    QCOMPARE(idsOf(ApplicationInfo::scanInstalledApplications(folders, fixture.reader)), order);
 }
 
 void TestCatalogueScan::aWorkerThreadGetsTheMainThreadsResult()
@@ -274,11 +272,8 @@ void TestCatalogueScan::aWorkerThreadGetsTheMainThreadsResult()
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
 
     const QList<ApplicationInfo> onWorker =
-        QtConcurrent::run([&] {
-            return ApplicationInfo::scanInstalledApplications({apps}, fixture.reader, fixture.workspace);
-        }).result();
-    const QList<ApplicationInfo> onMain =
-        ApplicationInfo::scanInstalledApplications({apps}, fixture.reader, fixture.workspace);
+        QtConcurrent::run([&] { return ApplicationInfo::scanInstalledApplications({apps}, fixture.reader); }).result();
+    const QList<ApplicationInfo> onMain = ApplicationInfo::scanInstalledApplications({apps}, fixture.reader);
 
     QCOMPARE(onWorker.size(), 20);
     QCOMPARE(onWorker.size(), onMain.size());

@@ -1,9 +1,12 @@
 #include "core/engine/AppController.h"
+#include "core/model/ApplicationInfo.h"
 #include "platform/linux/DesktopEntryWorkspace.h"
+#include "platform/linux/KeyFileDesktopEntryReader.h"
+#include "platform/linux/PosixSpawnChildProcesses.h"
 #include "platform/linux/ProcRunningApplication.h"
 #include "platform/linux/ProcessTable.h"
+#include "platform/linux/XdgApplicationFolders.h"
 #include "tests/fakes/FakeEngineCollaborators.h"
-#include "platform/linux/PosixSpawnChildProcesses.h"
 #include "tests/fakes/ManualMainQueue.h"
 #include "tests/fakes/TestDevices.h"
 #include "tests/support/ConsoleCapture.h"
@@ -153,8 +156,13 @@ void TestWorkspaceRules::applicationLaunchedFromItsPathIsSeenRunning()
     QVERIFY(entry.open(QIODevice::WriteOnly));
     entry.write("[Desktop Entry]\nType=Application\nName=Browsed\nExec=" + exec.toUtf8() + '\n');
     entry.close();
-    m_rules = {{deckRule(QStringLiteral("org.dorvanquist.Browsed"), path)}, true};
-    QCOMPARE(m_workspace->urlForApplication(QStringLiteral("org.dorvanquist.Browsed")), std::nullopt);
+    // The rule is made from the record a browse for the file gives.
+    const std::optional<ApplicationInfo> browsed =
+        ApplicationInfo::fromEntry(path, KeyFileDesktopEntryReader(), XdgApplicationFolders());
+    QVERIFY(browsed);
+    QCOMPARE(browsed->id, QStringLiteral("org.dorvanquist.Browsed"));
+    m_rules = {{deckRule(browsed->id, browsed->path)}, true};
+    QCOMPARE(m_workspace->urlForApplication(browsed->id), std::nullopt);
 
     const QString ready = m_apps->expectReady();
     QVERIFY(pass(true).contains(launchLine));

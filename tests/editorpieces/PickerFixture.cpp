@@ -29,10 +29,10 @@ ViewEnvironment PickerFixture::pickerEnvironment()
             scanRelease.acquire();
         }
         ++scans;
-        return ApplicationInfo::scanInstalledApplications(catalogue.reader, catalogue.workspace);
+        return ApplicationInfo::scanInstalledApplications(catalogue.reader, catalogue.folders);
     };
     environment.applicationAtPath = [this](const QString& path) {
-        return ApplicationInfo::fromEntry(path, catalogue.reader, catalogue.workspace);
+        return ApplicationInfo::fromEntry(path, catalogue.reader, catalogue.folders);
     };
     return environment;
 }

@@ -68,7 +68,7 @@ QStringList selectedNames(const ApplicationSection& section)
 // The names of the scan's records, as the catalogue orders them.
 QStringList catalogueNames(PickerFixture& fixture)
 {
-    return namesOf(ApplicationInfo::scanInstalledApplications(fixture.catalogue.reader, fixture.catalogue.workspace));
+    return namesOf(ApplicationInfo::scanInstalledApplications(fixture.catalogue.reader, fixture.catalogue.folders));
 }
 
 AppSelectionRow* rowNamed(const ApplicationSection& section, const QString& name)
@@ -326,7 +326,7 @@ void TestApplicationSection::browse()
 
     const std::optional<ApplicationInfo> expected = fixture.chosenFile.isEmpty()
         ? std::nullopt
-        : ApplicationInfo::fromEntry(fixture.chosenFile, fixture.catalogue.reader, fixture.catalogue.workspace);
+        : ApplicationInfo::fromEntry(fixture.chosenFile, fixture.catalogue.reader, fixture.catalogue.folders);
     if (!expected) {
         QCOMPARE(changed.count(), 0);
         QCOMPARE(picker.section->selectedApp()->name, u"Rhythm"_s);

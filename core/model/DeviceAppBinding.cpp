@@ -2,8 +2,6 @@
 
 #include "core/model/RuleCoding.h"
 
-using JsonCoding::toStdString;
-
 std::optional<DeviceAppBinding> DeviceAppBinding::fromJson(const JsonCoding::Json& value)
 {
     JsonCoding::ObjectReader reader(value);
@@ -21,22 +19,47 @@ std::optional<DeviceAppBinding> DeviceAppBinding::fromJson(const JsonCoding::Jso
 
 std::optional<JsonCoding::OrderedJson> DeviceAppBinding::toJson(QString* error) const
 {
-    if (!RuleCoding::checkWritable(forceQuitTimeout, error)) {
+    bool written = false;
+    JsonCoding::OrderedJson object =
+        JsonCoding::documentOf([this, error, &written](JsonTextWriter& writer) { written = write(writer, error); });
+    if (!written) {
         return std::nullopt;
     }
-    JsonCoding::OrderedJson object = JsonCoding::OrderedJson::object();
-    object["id"] = toStdString(JsonCoding::canonicalUuidText(id));
-    object["deviceVendorID"] = deviceVendorID;
-    object["deviceProductID"] = deviceProductID;
-    object["deviceName"] = toStdString(deviceName);
-    object["appBundleIdentifier"] = toStdString(appBundleIdentifier);
-    object["appName"] = toStdString(appName);
-    object["appPath"] = toStdString(appPath);
-    object["isEnabled"] = isEnabled;
-    object["killOnDisconnect"] = killOnDisconnect;
-    object["launchOnConnect"] = launchOnConnect;
-    object["forceQuitAllowed"] = forceQuitAllowed;
-    object["forceQuitTimeout"] = forceQuitTimeout;
-    object["shortcuts"] = shortcuts.toJson();
     return object;
+}
+
+bool DeviceAppBinding::write(JsonTextWriter& writer, QString* error) const
+{
+    if (!RuleCoding::checkWritable(forceQuitTimeout, error)) {
+        return false;
+    }
+    writer.beginObject();
+    writer.key("id");
+    writer.value(JsonCoding::canonicalUuidText(id));
+    writer.key("deviceVendorID");
+    writer.value(qint64(deviceVendorID));
+    writer.key("deviceProductID");
+    writer.value(qint64(deviceProductID));
+    writer.key("deviceName");
+    writer.value(deviceName);
+    writer.key("appBundleIdentifier");
+    writer.value(appBundleIdentifier);
+    writer.key("appName");
+    writer.value(appName);
+    writer.key("appPath");
+    writer.value(appPath);
+    writer.key("isEnabled");
+    writer.value(isEnabled);
+    writer.key("killOnDisconnect");
+    writer.value(killOnDisconnect);
+    writer.key("launchOnConnect");
+    writer.value(launchOnConnect);
+    writer.key("forceQuitAllowed");
+    writer.value(forceQuitAllowed);
+    writer.key("forceQuitTimeout");
+    writer.value(forceQuitTimeout);
+    writer.key("shortcuts");
+    shortcuts.write(writer);
+    writer.endObject();
+    return true;
 }

@@ -30,4 +30,6 @@ struct DeviceAppBinding
     static std::optional<DeviceAppBinding> fromJson(const JsonCoding::Json& value);
     // Fails only when forceQuitTimeout is not a finite number, which JSON cannot hold.
     std::optional<JsonCoding::OrderedJson> toJson(QString* error = nullptr) const;
+    // The rule as one JSON object, every member in order; fails as toJson does.
+    bool write(JsonTextWriter& writer, QString* error = nullptr) const;
 };

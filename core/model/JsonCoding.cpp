@@ -251,6 +251,15 @@ std::optional<Json> parse(const QByteArray& bytes)
     return document;
 }
 
+OrderedJson documentOf(const std::function<void(JsonTextWriter&)>& write)
+{
+    JsonTextWriter writer(false);
+    write(writer);
+    const QByteArray text = writer.take();
+    // Text cut short by a record that could not be written gives a discarded value.
+    return OrderedJson::parse(text.constBegin(), text.constEnd(), nullptr, false);
+}
+
 bool isWellFormed(const QByteArray& bytes)
 {
     return Json::accept(bytes.constBegin(), bytes.constEnd());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/model/JsonTextWriter.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -8,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 
 // The JSON form of the records. Writing uses ordered objects so members come out in the order
@@ -87,19 +90,23 @@ std::optional<QList<Record>> decodeList(const QByteArray& bytes)
     return records;
 }
 
-// Encodes records as a JSON array in list order; fails when a record cannot be written.
+// Encodes records as a JSON array in list order, written as text straight from the records;
+// fails when a record cannot be written.
 template<typename Record>
 std::optional<QByteArray> encodeList(const QList<Record>& records, Layout layout, QString* error = nullptr)
 {
-    OrderedJson array = OrderedJson::array();
+    JsonTextWriter writer(layout == Layout::Pretty);
+    writer.beginArray();
     for (const Record& record : records) {
-        std::optional<OrderedJson> element = record.toJson(error);
-        if (!element) {
+        if (!record.write(writer, error)) {
             return std::nullopt;
         }
-        array.push_back(std::move(*element));
     }
-    return serialise(array, layout, error);
+    writer.endArray();
+    return writer.take();
 }
+
+// The document of what a writer wrote.
+OrderedJson documentOf(const std::function<void(JsonTextWriter&)>& write);
 
 } // namespace JsonCoding

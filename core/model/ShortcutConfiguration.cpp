@@ -35,10 +35,17 @@ std::optional<ShortcutConfiguration> ShortcutConfiguration::fromJson(const JsonC
 
 JsonCoding::OrderedJson ShortcutConfiguration::toJson() const
 {
-    JsonCoding::OrderedJson object = JsonCoding::OrderedJson::object();
-    object["shortcutsOnConnect"] = JsonCoding::stringList(shortcutsOnConnect);
-    object["shortcutsOnDisconnect"] = JsonCoding::stringList(shortcutsOnDisconnect);
-    return object;
+    return JsonCoding::documentOf([this](JsonTextWriter& writer) { write(writer); });
+}
+
+void ShortcutConfiguration::write(JsonTextWriter& writer) const
+{
+    writer.beginObject();
+    writer.key("shortcutsOnConnect");
+    writer.value(shortcutsOnConnect);
+    writer.key("shortcutsOnDisconnect");
+    writer.value(shortcutsOnDisconnect);
+    writer.endObject();
 }
 
 ShortcutConfiguration ShortcutConfiguration::readFromRule(JsonCoding::ObjectReader& rule)

@@ -22,6 +22,8 @@ struct ShortcutConfiguration
 
     static std::optional<ShortcutConfiguration> fromJson(const JsonCoding::Json& value);
     JsonCoding::OrderedJson toJson() const;
+    // The configuration as one JSON object.
+    void write(JsonTextWriter& writer) const;
 
     // Reads a rule's shortcuts: "shortcuts" when it holds a value, otherwise the old
     // "shortcutAction", otherwise none. Marks the reader failed when what it reads is unreadable.

@@ -2,8 +2,6 @@
 
 #include "core/model/RuleCoding.h"
 
-using JsonCoding::toStdString;
-
 std::optional<WiFiAppBinding> WiFiAppBinding::fromJson(const JsonCoding::Json& value)
 {
     JsonCoding::ObjectReader reader(value);
@@ -19,21 +17,44 @@ std::optional<WiFiAppBinding> WiFiAppBinding::fromJson(const JsonCoding::Json& v
 
 std::optional<JsonCoding::OrderedJson> WiFiAppBinding::toJson(QString* error) const
 {
-    if (!RuleCoding::checkWritable(forceQuitTimeout, error)) {
+    bool written = false;
+    JsonCoding::OrderedJson object =
+        JsonCoding::documentOf([this, error, &written](JsonTextWriter& writer) { written = write(writer, error); });
+    if (!written) {
         return std::nullopt;
     }
-    // The Wi-Fi rule has launchOnConnect before killOnDisconnect, the reverse of the USB rule.
-    JsonCoding::OrderedJson object = JsonCoding::OrderedJson::object();
-    object["id"] = toStdString(JsonCoding::canonicalUuidText(id));
-    object["ssid"] = toStdString(ssid);
-    object["appBundleIdentifier"] = toStdString(appBundleIdentifier);
-    object["appName"] = toStdString(appName);
-    object["appPath"] = toStdString(appPath);
-    object["isEnabled"] = isEnabled;
-    object["launchOnConnect"] = launchOnConnect;
-    object["killOnDisconnect"] = killOnDisconnect;
-    object["forceQuitAllowed"] = forceQuitAllowed;
-    object["forceQuitTimeout"] = forceQuitTimeout;
-    object["shortcuts"] = shortcuts.toJson();
     return object;
+}
+
+bool WiFiAppBinding::write(JsonTextWriter& writer, QString* error) const
+{
+    if (!RuleCoding::checkWritable(forceQuitTimeout, error)) {
+        return false;
+    }
+    // The Wi-Fi rule has launchOnConnect before killOnDisconnect, the reverse of the USB rule.
+    writer.beginObject();
+    writer.key("id");
+    writer.value(JsonCoding::canonicalUuidText(id));
+    writer.key("ssid");
+    writer.value(ssid);
+    writer.key("appBundleIdentifier");
+    writer.value(appBundleIdentifier);
+    writer.key("appName");
+    writer.value(appName);
+    writer.key("appPath");
+    writer.value(appPath);
+    writer.key("isEnabled");
+    writer.value(isEnabled);
+    writer.key("launchOnConnect");
+    writer.value(launchOnConnect);
+    writer.key("killOnDisconnect");
+    writer.value(killOnDisconnect);
+    writer.key("forceQuitAllowed");
+    writer.value(forceQuitAllowed);
+    writer.key("forceQuitTimeout");
+    writer.value(forceQuitTimeout);
+    writer.key("shortcuts");
+    shortcuts.write(writer);
+    writer.endObject();
+    return true;
 }

@@ -72,6 +72,8 @@ void checkMigration(const char* base, const QStringList& keys)
 } // namespace
 
 Q_DECLARE_METATYPE(ShortcutConfiguration)
+Q_DECLARE_METATYPE(QList<DeviceAppBinding>)
+Q_DECLARE_METATYPE(QList<WiFiAppBinding>)
 
 class TestRuleRecords : public QObject
 {
@@ -102,6 +104,8 @@ private Q_SLOTS:
     void textsRoundTripExactly();
     void escapedTextsAreRead();
     void prettyLayoutBreaksLinesAndCompactDoesNot();
+    void writtenTextIsTheLibrarysForTheSameDocument_data();
+    void writtenTextIsTheLibrarysForTheSameDocument();
     void shortcutConfigurationEquality_data();
     void shortcutConfigurationEquality();
     void shortcutActionEqualityAndForm();
@@ -428,6 +432,9 @@ void TestRuleRecords::textsRoundTripExactly()
         const auto wifiList = JsonCoding::decodeList<WiFiAppBinding>(
             JsonCoding::encodeList<WiFiAppBinding>({wifi}, layout).value_or(QByteArray()));
         QVERIFY(wifiList);
+        // Written straight from the records, each text is escaped as the JSON library escapes it.
+        const QByteArray usbText = JsonCoding::encodeList<DeviceAppBinding>({usb}, layout).value_or(QByteArray());
+        QCOMPARE(usbText, JsonCoding::serialise(OrderedJson::parse(usbText.toStdString()), layout));
         QCOMPARE(wifiList->first().ssid, text);
         QCOMPARE(wifiList->first().appBundleIdentifier, text);
     }
@@ -451,6 +458,41 @@ void TestRuleRecords::prettyLayoutBreaksLinesAndCompactDoesNot()
     QVERIFY(!compact->contains('\n'));
     QVERIFY(!compact->contains('\r'));
     QVERIFY(Json::parse(pretty->toStdString()) == Json::parse(compact->toStdString()));
+}
+
+void TestRuleRecords::writtenTextIsTheLibrarysForTheSameDocument_data()
+{
+    QTest::addColumn<QList<DeviceAppBinding>>("usb");
+    QTest::addColumn<QList<WiFiAppBinding>>("wifi");
+    QTest::newRow("empty lists") << QList<DeviceAppBinding>() << QList<WiFiAppBinding>();
+    DeviceAppBinding usb = sampleUsbRule();
+    WiFiAppBinding wifi = sampleWifiRule();
+    usb.shortcuts = {};
+    wifi.shortcuts = {{u"One"_s}, {}};
+    QTest::newRow("empty shortcut lists") << QList<DeviceAppBinding>{usb} << QList<WiFiAppBinding>{wifi, wifi};
+    for (const double timeout : {1.0, 2.5, 0.1, 1e11, -0.0, 5e-324, 1.7976931348623157e308}) {
+        usb.forceQuitTimeout = wifi.forceQuitTimeout = timeout;
+        usb.deviceVendorID = std::numeric_limits<qint64>::min();
+        usb.deviceProductID = std::numeric_limits<qint64>::max();
+        QTest::addRow("timeout %g, extreme ids", timeout)
+            << QList<DeviceAppBinding>{usb} << QList<WiFiAppBinding>{wifi};
+    }
+}
+
+void TestRuleRecords::writtenTextIsTheLibrarysForTheSameDocument()
+{
+    QFETCH(QList<DeviceAppBinding>, usb);
+    QFETCH(QList<WiFiAppBinding>, wifi);
+    for (const Layout layout : {Layout::Pretty, Layout::Compact}) {
+        const QByteArray usbText = JsonCoding::encodeList(usb, layout).value_or(QByteArray());
+        const QByteArray wifiText = JsonCoding::encodeList(wifi, layout).value_or(QByteArray());
+        QCOMPARE(usbText, JsonCoding::serialise(OrderedJson::parse(usbText.toStdString()), layout));
+        QCOMPARE(wifiText, JsonCoding::serialise(OrderedJson::parse(wifiText.toStdString()), layout));
+        QCOMPARE(JsonCoding::decodeList<DeviceAppBinding>(usbText).value_or(QList<DeviceAppBinding>()).size(),
+                 usb.size());
+        QCOMPARE(JsonCoding::decodeList<WiFiAppBinding>(wifiText).value_or(QList<WiFiAppBinding>()).size(),
+                 wifi.size());
+    }
 }
 
 void TestRuleRecords::shortcutConfigurationEquality_data()

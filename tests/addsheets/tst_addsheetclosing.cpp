@@ -83,11 +83,11 @@ void TestAddSheetClosing::keysCancelOrSave_data()
         QTest::addRow("%s: keypad Enter with a rule ready", tag)
             << kind << int(Qt::Key_Enter) << true << QString() << true << true;
         QTest::addRow("%s: Return on the focused Cancel", tag)
-            << kind << int(Qt::Key_Return) << true << QStringLiteral("CancelButton") << true << true;
+            << kind << int(Qt::Key_Return) << true << QStringLiteral("CancelButton") << false << true;
         QTest::addRow("%s: Return while Add Rule is disabled", tag)
             << kind << int(Qt::Key_Return) << false << QString() << false << false;
         QTest::addRow("%s: Return on the focused Cancel while disabled", tag)
-            << kind << int(Qt::Key_Return) << false << QStringLiteral("CancelButton") << false << false;
+            << kind << int(Qt::Key_Return) << false << QStringLiteral("CancelButton") << false << true;
     }
     QTest::addRow("Wi-Fi: Return in the SSID field")
         << Kind::WiFi << int(Qt::Key_Return) << true << QStringLiteral("SSIDTextField") << true << true;

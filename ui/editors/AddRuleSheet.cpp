@@ -10,6 +10,7 @@
 #include "ui/toolkit/TextStyle.h"
 #include "ui/toolkit/ToggleSwitch.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
@@ -81,8 +82,8 @@ AddRuleSheet::AddRuleSheet(const ViewEnvironment& environment, const Texts& text
     connect(m_applications, &ApplicationSection::selectedAppChanged, this, &AddRuleSheet::refreshSaveButton);
     connect(m_shortcutEditor, &ShortcutConfigurationView::shortcutsChanged, this, &AddRuleSheet::refreshSaveButton);
 
-    // Return belongs to "Add Rule" wherever the focus is, so a focused button or field never
-    // takes it for something else.
+    // Return is "Add Rule" wherever the focus is, except on a focused button, which takes it as
+    // its own press as everywhere on the desktop (Return on a focused Cancel cancels).
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* shortcut = new QShortcut(QKeySequence(key), this);
         connect(shortcut, &QShortcut::activated, this, &AddRuleSheet::addRuleFromKeyboard);
@@ -150,6 +151,13 @@ QLayout* AddRuleSheet::makeFooter()
 
 void AddRuleSheet::addRuleFromKeyboard()
 {
+    auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    if (focused && focused != m_saveButton && isAncestorOf(focused)) {
+        if (focused->isEnabled()) {
+            focused->click();
+        }
+        return;
+    }
     if (m_saveButton->isEnabled()) {
         saveRule();
     }

@@ -18,6 +18,7 @@
 #include "platform/linux/UdevUsbRegistry.h"
 
 #include "bench/BenchReporter.h"
+#include "bench/BenchRules.h"
 
 #include <benchmark/benchmark.h>
 
@@ -137,18 +138,9 @@ RuleState<DeviceAppBinding> benchRules()
 {
     RuleState<DeviceAppBinding> state;
     for (int i = 0; i < ruleCount; ++i) {
-        DeviceAppBinding rule;
-        rule.id = QUuid::createUuid();
-        rule.deviceVendorID = i == ruleCount - 1 ? eventVendor : 0x1000 + i;
-        rule.deviceProductID = rule.deviceVendorID;
-        rule.deviceName = QStringLiteral("Device %1").arg(i);
-        rule.appBundleIdentifier = appId(i);
-        rule.appName = QStringLiteral("Bench %1").arg(i);
-        rule.isEnabled = true;
-        rule.killOnDisconnect = true;
-        rule.launchOnConnect = true;
-        rule.forceQuitTimeout = 1.0;
-        state.bindings.append(rule);
+        const qint64 id = i == ruleCount - 1 ? eventVendor : 0x1000 + i;
+        state.bindings.append(
+            launchAndQuitRule(id, id, QStringLiteral("Device %1").arg(i), appId(i), QStringLiteral("Bench %1").arg(i)));
     }
     return state;
 }

@@ -13,6 +13,7 @@
 #include "platform/linux/QtMainQueue.h"
 
 #include "bench/BenchReporter.h"
+#include "bench/BenchRules.h"
 
 #include <benchmark/benchmark.h>
 
@@ -101,20 +102,10 @@ struct Quiet final : USBMonitoring, WiFiMonitoring, ShortcutsManaging, Notificat
 RuleState<DeviceAppBinding> passRules100()
 {
     RuleState<DeviceAppBinding> state;
+    // Devices are absent and nothing runs: each rule asks for its instances and skips.
     for (int i = 0; i < passRules; ++i) {
-        DeviceAppBinding rule;
-        rule.id = QUuid::createUuid();
-        rule.deviceVendorID = 0x0FD9;
-        rule.deviceProductID = i;
-        rule.deviceName = QStringLiteral("Deck %1").arg(i);
-        rule.appBundleIdentifier = passRuleId(i);
-        rule.appName = QStringLiteral("Bench %1").arg(i);
-        rule.isEnabled = true;
-        // Devices are absent and nothing runs: each rule asks for its instances and skips.
-        rule.killOnDisconnect = true;
-        rule.launchOnConnect = true;
-        rule.forceQuitTimeout = 1.0;
-        state.bindings.append(rule);
+        state.bindings.append(launchAndQuitRule(
+            0x0FD9, i, QStringLiteral("Deck %1").arg(i), passRuleId(i), QStringLiteral("Bench %1").arg(i)));
     }
     return state;
 }

@@ -18,7 +18,7 @@
 #include "platform/linux/UdevUsbRegistry.h"
 
 #include "bench/BenchReporter.h"
-#include "bench/BenchRules.h"
+#include "tests/fakes/TestRules.h"
 
 #include <benchmark/benchmark.h>
 
@@ -140,7 +140,7 @@ RuleState<DeviceAppBinding> benchRules()
     for (int i = 0; i < ruleCount; ++i) {
         const qint64 id = i == ruleCount - 1 ? eventVendor : 0x1000 + i;
         state.bindings.append(
-            launchAndQuitRule(id, id, QStringLiteral("Device %1").arg(i), appId(i), QStringLiteral("Bench %1").arg(i)));
+            makeTestRule(id, id, QStringLiteral("Device %1").arg(i), appId(i), QStringLiteral("Bench %1").arg(i)));
     }
     return state;
 }

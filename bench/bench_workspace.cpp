@@ -13,7 +13,7 @@
 #include "platform/linux/QtMainQueue.h"
 
 #include "bench/BenchReporter.h"
-#include "bench/BenchRules.h"
+#include "tests/fakes/TestRules.h"
 
 #include <benchmark/benchmark.h>
 
@@ -104,7 +104,7 @@ RuleState<DeviceAppBinding> passRules100()
     RuleState<DeviceAppBinding> state;
     // Devices are absent and nothing runs: each rule asks for its instances and skips.
     for (int i = 0; i < passRules; ++i) {
-        state.bindings.append(launchAndQuitRule(
+        state.bindings.append(makeTestRule(
             0x0FD9, i, QStringLiteral("Deck %1").arg(i), passRuleId(i), QStringLiteral("Bench %1").arg(i)));
     }
     return state;

@@ -1,6 +1,7 @@
 #include "tests/engine/EngineFixture.h"
 
 #include "tests/fakes/TestDevices.h"
+#include "tests/fakes/TestRules.h"
 
 EngineFixture::EngineFixture(const QString& killToolPath)
 {
@@ -35,18 +36,7 @@ DeviceAppBinding EngineFixture::usbRule(qint64 vendorID,
                                         const QString& bundleIdentifier,
                                         const QString& appName)
 {
-    DeviceAppBinding rule;
-    rule.id = QUuid::createUuid();
-    rule.deviceVendorID = vendorID;
-    rule.deviceProductID = productID;
-    rule.deviceName = deviceName;
-    rule.appBundleIdentifier = bundleIdentifier;
-    rule.appName = appName;
-    rule.isEnabled = true;
-    rule.killOnDisconnect = true;
-    rule.launchOnConnect = true;
-    rule.forceQuitTimeout = 1.0;
-    return rule;
+    return makeTestRule(vendorID, productID, deviceName, bundleIdentifier, appName);
 }
 
 WiFiAppBinding EngineFixture::wifiRule(const QString& ssid, const QString& bundleIdentifier, const QString& appName)

@@ -1,6 +1,7 @@
-// A scan of 200 attached USB devices in a umockdev testbed, and the time from a udev event to the
-// launch request it leads to, less the monitor's 0.5 s delay, with 50 rules and 20 devices
-// attached: the real monitor, rule engine and workspace, with only the launch itself left out.
+// A scan of 200 attached USB devices in a umockdev testbed (by a registry that has read them
+// before, and by one that has not), and the time from a udev event to the launch request it
+// leads to, less the monitor's 0.5 s delay, with 50 rules and 20 devices attached: the real
+// monitor, rule engine and workspace, with only the launch itself left out.
 // Runs under umockdev-wrapper; it then runs itself once more without the preload, on an
 // in-memory registry, to show what the preload adds.
 
@@ -176,8 +177,9 @@ struct Road
     std::vector<double> latencies;
 
     // Sends the event and runs the event loop until the pass it causes is over; the time from the
-    // event to the launch request, less the delay, when the pass requests the launch.
-    std::optional<double> follow(const std::function<void()>& sendEvent, bool expectsLaunch)
+    // event to the launch request, less the delay, when the pass requests the launch. The
+    // sender gives the clock's time at which its event went out.
+    std::optional<double> follow(const std::function<qint64()>& sendEvent, bool expectsLaunch)
     {
         // The pass's many lines go nowhere, as quickly as to a journal.
         std::fflush(stdout);
@@ -189,8 +191,7 @@ struct Road
         workspace.waitsForPass = !expectsLaunch;
         workspace.requestedAt = 0;
         QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        const qint64 sentAt = workspace.clock.nsecsElapsed();
-        sendEvent();
+        const qint64 sentAt = sendEvent();
         loop.exec();
         QCoreApplication::sendPostedEvents();
         workspace.loop = nullptr;
@@ -316,6 +317,21 @@ void BM_RegistryListing(benchmark::State& state)
     }
 }
 
+// The same listing by a registry that has read none of the devices before, as at start-up.
+void BM_RegistryFirstListing(benchmark::State& state)
+{
+    testbed();
+    for (auto _ : state) {
+        UdevUsbRegistry registry;
+        std::optional<QList<UsbRegistryEntry>> entries = registry.attachedDevices();
+        if (!entries || entries->size() != deviceCount) {
+            state.SkipWithError("the testbed's devices were not listed; run under umockdev-wrapper");
+            break;
+        }
+        benchmark::DoNotOptimize(entries);
+    }
+}
+
 // The whole scan: listing, building, exclusion and the publication on the main queue.
 void BM_MonitorScan(benchmark::State& state)
 {
@@ -353,15 +369,18 @@ std::vector<double>& snapshotTimes()
     return measured;
 }
 
-// Alternately attaches and detaches the event device; each attach is measured.
-void eventToLaunch(benchmark::State& state, UsbRegistry& registry, const std::function<void(bool)>& change)
+// Alternately attaches and detaches the event device; each attach is measured. The change sends
+// the event, and gives the time at which it went out by the clock it is handed.
+using Change = std::function<qint64(bool attach, const QElapsedTimer& clock)>;
+void eventToLaunch(benchmark::State& state, UsbRegistry& registry, const Change& change)
 {
     Road road(registry);
     road.monitor.scanDevices();
     QCoreApplication::sendPostedEvents();
     road.monitor.startMonitoring();
+    const QElapsedTimer& clock = road.workspace.clock;
     for (auto _ : state) {
-        const std::optional<double> milliseconds = road.follow([&] { change(true); }, true);
+        const std::optional<double> milliseconds = road.follow([&] { return change(true, clock); }, true);
         if (!milliseconds) {
             state.SkipWithError("no launch request within 5 s of the event");
             break;
@@ -369,7 +388,7 @@ void eventToLaunch(benchmark::State& state, UsbRegistry& registry, const std::fu
         latencies().push_back(*milliseconds);
         snapshotTimes().push_back(road.workspace.snapshotMilliseconds);
         state.SetIterationTime(*milliseconds / 1e3);
-        road.follow([&] { change(false); }, false);
+        road.follow([&] { return change(false, clock); }, false);
     }
     road.monitor.stopMonitoring();
 }
@@ -383,19 +402,27 @@ void BM_EventToLaunchRequest(benchmark::State& state)
         bed.devices.pop_back();
     }
     QByteArray extra;
-    eventToLaunch(state, bed.registry, [&](bool attach) {
+    eventToLaunch(state, bed.registry, [&](bool attach, const QElapsedTimer& clock) {
+        // umockdev sends the add event as the last step of adding a device, once its sysfs
+        // folder is written, as the kernel does.
         if (attach) {
             extra = bed.addDevice("9-1", "9", "1", eventVendor);
-        } else {
-            bed.removeDevice(extra);
+            return clock.nsecsElapsed();
         }
+        const qint64 sentAt = clock.nsecsElapsed();
+        bed.removeDevice(extra);
+        return sentAt;
     });
 }
 
 void BM_EventToLaunchRequestWithoutPreload(benchmark::State& state)
 {
     MemoryRegistry registry;
-    eventToLaunch(state, registry, [&](bool attach) { registry.change(attach); });
+    eventToLaunch(state, registry, [&](bool attach, const QElapsedTimer& clock) {
+        const qint64 sentAt = clock.nsecsElapsed();
+        registry.change(attach);
+        return sentAt;
+    });
 }
 
 QString medianLine(std::vector<double> values)
@@ -447,16 +474,18 @@ int main(int argc, char** argv)
         return 0;
     }
     benchmark::RegisterBenchmark("BM_RegistryListing", BM_RegistryListing)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_RegistryFirstListing", BM_RegistryFirstListing)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_MonitorScan", BM_MonitorScan)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_EventToLaunchRequest", BM_EventToLaunchRequest)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(eventCount);
     std::map<std::string, double> milliseconds = runBenchmarks(argc, argv);
-    std::printf("scan of %d devices: %.3f ms (registry listing %.3f ms)\n",
+    std::printf("scan of %d devices: %.3f ms (registry listing %.3f ms; %.3f ms when none was read before)\n",
                 deviceCount,
                 milliseconds["BM_MonitorScan"],
-                milliseconds["BM_RegistryListing"]);
+                milliseconds["BM_RegistryListing"],
+                milliseconds["BM_RegistryFirstListing"]);
     std::printf("udev event to launch request, less the 0.5 s delay, %d rules, %d devices attached:\n",
                 ruleCount,
                 attachedDeviceCount);

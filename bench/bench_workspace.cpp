@@ -182,25 +182,58 @@ void BM_StatWalkFloor(benchmark::State& state)
 }
 
 // The pass prints about ten lines a rule; they go to /dev/null while it is timed.
+class QuietConsole
+{
+public:
+    QuietConsole()
+    {
+        std::fflush(stdout);
+        ::dup2(m_null, STDOUT_FILENO);
+    }
+    ~QuietConsole()
+    {
+        std::fflush(stdout);
+        ::dup2(m_console, STDOUT_FILENO);
+        ::close(m_console);
+        ::close(m_null);
+    }
+    QuietConsole(const QuietConsole&) = delete;
+    QuietConsole& operator=(const QuietConsole&) = delete;
+
+private:
+    int m_console = ::dup(STDOUT_FILENO);
+    int m_null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+};
+
+// Passes one after the other, as events bring them: each knows what the ones before it read.
 void BM_UsbPassOver100Rules(benchmark::State& state)
 {
-    std::fflush(stdout);
-    const int console = ::dup(STDOUT_FILENO);
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    ::dup2(null, STDOUT_FILENO);
+    const QuietConsole quiet;
     for (auto _ : state) {
         fixture().controller.evaluateAllBindings();
     }
-    std::fflush(stdout);
-    ::dup2(console, STDOUT_FILENO);
-    ::close(console);
-    ::close(null);
+}
+
+// The first pass of a program that has just started: no entry and no process read before.
+void BM_UsbFirstPassOver100Rules(benchmark::State& state)
+{
+    const QuietConsole quiet;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto fresh = std::make_unique<Fixture>();
+        state.ResumeTiming();
+        fresh->controller.evaluateAllBindings();
+        state.PauseTiming();
+        fresh.reset();
+        state.ResumeTiming();
+    }
 }
 
 BENCHMARK(BM_QueryNotRunning)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryRunning)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StatWalkFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UsbPassOver100Rules)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UsbFirstPassOver100Rules)->Unit(benchmark::kMillisecond);
 
 int processCount()
 {
@@ -245,15 +278,20 @@ int main(int argc, char** argv)
     const double running = milliseconds["BM_QueryRunning"];
     const double walk = milliseconds["BM_StatWalkFloor"];
     const double pass = milliseconds["BM_UsbPassOver100Rules"];
+    const double firstPass = milliseconds["BM_UsbFirstPassOver100Rules"];
     std::printf("processes in /proc: %d (%d of them started here)\n", processCount(), extraProcesses + 1);
     std::printf("query, not running: %.3f ms, query, running: %.3f ms, stat walk: %.3f ms\n", idle, running, walk);
     if (walk > 0) {
         std::printf("query / walk: not running %.2f, running %.2f\n", idle / walk, running / walk);
     }
-    std::printf("USB pass over %d rules: %.1f ms (%.2f ms a rule)\n", passRules, pass, pass / passRules);
+    std::printf("USB pass over %d rules: %.1f ms (%.2f ms a rule); the first pass of a program: %.1f ms\n",
+                passRules,
+                pass,
+                pass / passRules,
+                firstPass);
     if (walk > 0) {
         // The pass looks at /proc once for all its rules: at most 3 times the bare walk.
-        std::printf("USB pass / walk: %.2f\n", pass / walk);
+        std::printf("USB pass / walk: %.2f (the first pass: %.2f)\n", pass / walk, firstPass / walk);
     }
     benchmark::Shutdown();
     endChildren();

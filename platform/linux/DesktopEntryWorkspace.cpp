@@ -3,7 +3,6 @@
 #include "platform/linux/DesktopEntryWorkspace.h"
 
 #include "platform/linux/DesktopEntryIcon.h"
-#include "platform/linux/ProcRunningApplicationsSnapshot.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,14 +13,6 @@ namespace {
 
 const auto desktopSuffix = QStringLiteral(".desktop");
 
-GDesktopAppInfo* entryOfId(const QString& bundleIdentifier)
-{
-    if (bundleIdentifier.isEmpty()) {
-        return nullptr;
-    }
-    return g_desktop_app_info_new((bundleIdentifier + desktopSuffix).toUtf8().constData());
-}
-
 GDesktopAppInfo* entryAt(const QString& path)
 {
     return g_desktop_app_info_new_from_filename(QFile::encodeName(path).constData());
@@ -30,12 +21,14 @@ GDesktopAppInfo* entryAt(const QString& path)
 } // namespace
 
 DesktopEntryWorkspace::DesktopEntryWorkspace(MainQueue& queue, QDBusConnection sessionBus)
-    : m_queue(queue), m_bus(std::move(sessionBus))
+    : m_queue(queue)
+    , m_bus(std::move(sessionBus))
+    , m_memory(std::make_shared<ProcRunningApplicationsSnapshot::Memory>())
 { }
 
 std::optional<QString> DesktopEntryWorkspace::urlForApplication(const QString& bundleIdentifier) const
 {
-    g_autoptr(GDesktopAppInfo) entry = entryOfId(bundleIdentifier);
+    g_autoptr(GDesktopAppInfo) entry = m_memory->entries.entryOfId(bundleIdentifier);
     const char* file = entry ? g_desktop_app_info_get_filename(entry) : nullptr;
     if (!file) {
         return std::nullopt;
@@ -92,5 +85,5 @@ QIcon DesktopEntryWorkspace::icon(const QString& path) const
 
 std::unique_ptr<RunningApplicationsSnapshot> DesktopEntryWorkspace::runningApplicationsSnapshot() const
 {
-    return std::make_unique<ProcRunningApplicationsSnapshot>(m_bus);
+    return std::make_unique<ProcRunningApplicationsSnapshot>(m_bus, m_memory);
 }

@@ -2,8 +2,11 @@
 
 #include "platform/MainQueue.h"
 #include "platform/Workspace.h"
+#include "platform/linux/ProcRunningApplicationsSnapshot.h"
 
 #include <QDBusConnection>
+
+#include <memory>
 
 // The workspace of a freedesktop desktop: applications are desktop entries found and started
 // through GIO (which follows XDG_DATA_HOME and XDG_DATA_DIRS), their running instances are
@@ -32,4 +35,6 @@ private:
 
     MainQueue& m_queue;
     QDBusConnection m_bus;
+    // What finding applications and their instances keeps between looks; icon() reads afresh.
+    std::shared_ptr<ProcRunningApplicationsSnapshot::Memory> m_memory;
 };

@@ -63,7 +63,9 @@ void addEntry(ProcessSnapshot::Criteria& criteria, ProgramLookup& programs, GDes
 
 } // namespace
 
-ProcRunningApplicationsSnapshot::ProcRunningApplicationsSnapshot(QDBusConnection bus) : m_bus(std::move(bus)) { }
+ProcRunningApplicationsSnapshot::ProcRunningApplicationsSnapshot(QDBusConnection bus, std::shared_ptr<Memory> memory)
+    : m_memory(std::move(memory)), m_processes("/proc", &m_memory->processes), m_bus(std::move(bus))
+{ }
 
 ProcessSnapshot::Criteria ProcRunningApplicationsSnapshot::criteriaOf(const QString& bundleIdentifier,
                                                                       const QString& path) const
@@ -71,8 +73,7 @@ ProcessSnapshot::Criteria ProcRunningApplicationsSnapshot::criteriaOf(const QStr
     ProcessSnapshot::Criteria criteria;
     if (!bundleIdentifier.isEmpty()) {
         criteria.applicationId = bundleIdentifier.toStdString();
-        g_autoptr(GDesktopAppInfo) entry =
-            g_desktop_app_info_new((bundleIdentifier + desktopSuffix).toUtf8().constData());
+        g_autoptr(GDesktopAppInfo) entry = m_memory->entries.entryOfId(bundleIdentifier);
         addEntry(criteria, m_programs, entry);
     }
     if (path.isEmpty()) {
@@ -83,7 +84,7 @@ ProcessSnapshot::Criteria ProcRunningApplicationsSnapshot::criteriaOf(const QStr
         // GIO names the entry's file as it was handed the path, so a copy launched from it
         // carries the path as written, even when the entry can no longer be read.
         addOnce(criteria.desktopFiles, file.toStdString());
-        g_autoptr(GDesktopAppInfo) entry = g_desktop_app_info_new_from_filename(file.constData());
+        g_autoptr(GDesktopAppInfo) entry = m_memory->entries.entryAt(path);
         addEntry(criteria, m_programs, entry);
     } else {
         addProgram(criteria, m_programs, file.constData());

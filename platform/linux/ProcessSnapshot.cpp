@@ -24,6 +24,8 @@ struct LaunchEnvironment
     qint32 pid = 0;
     bool hasFile = false;
     bool hasPid = false;
+    // Whether the environment could be read at all.
+    bool wasRead = false;
 
     // The first of each counts, as for getenv.
     void take(std::string_view entry)
@@ -51,11 +53,15 @@ LaunchEnvironment readLaunchEnvironment(int folder, const char* path)
     if (!file.isOpen()) {
         return found;
     }
+    found.wasRead = true;
     char buffer[16384];
     std::size_t kept = 0;
     bool inLongEntry = false;
     for (;;) {
         const ssize_t count = file.read(buffer + kept, sizeof buffer - kept);
+        if (count < 0) {
+            found.wasRead = false;
+        }
         if (count <= 0) {
             break;
         }
@@ -107,7 +113,7 @@ bool contains(const std::vector<std::string>& list, const std::string& text)
 
 } // namespace
 
-ProcessSnapshot::ProcessSnapshot(const char* procFolder)
+ProcessSnapshot::ProcessSnapshot(const char* procFolder, KnownProcesses* known)
 {
     DIR* proc = ::opendir(procFolder);
     if (!proc) {
@@ -116,28 +122,63 @@ ProcessSnapshot::ProcessSnapshot(const char* procFolder)
     // Kept for what is read later: the unit and the stat line of the processes a query matches.
     m_folder = ::fcntl(::dirfd(proc), F_DUPFD_CLOEXEC, 0);
     const uid_t user = ::getuid();
+    KnownProcesses seen;
     while (const dirent* entry = ::readdir(proc)) {
         const char* name = entry->d_name;
         if (name[0] < '1' || name[0] > '9') {
-            continue;
-        }
-        struct stat owner;
-        if (::fstatat(m_folder, name, &owner, 0) != 0 || owner.st_uid != user) {
             continue;
         }
         Process process;
         if (std::from_chars(name, name + std::strlen(name), process.pid).ec != std::errc()) {
             continue;
         }
-        process.executable = executableOf(m_folder, name);
-        char path[NAME_MAX + 16];
-        std::snprintf(path, sizeof path, "%s/environ", name);
-        LaunchEnvironment launch = readLaunchEnvironment(m_folder, path);
-        process.launchedFile = std::move(launch.file);
-        process.launchedPid = launch.pid;
+        // A process seen before in the same folder is still the user's as long as it runs the
+        // same program: only an exec (of a setuid program) or a privileged process gives it
+        // another owner. The listing names the folder's inode, or 0 or 1 when it cannot.
+        const ino_t folder = entry->d_ino;
+        const KnownProcess* before = nullptr;
+        if (known && folder > 1) {
+            const auto found = known->find(process.pid);
+            if (found != known->end() && found->second.folder == folder) {
+                process.executable = executableOf(m_folder, name);
+                if (process.executable == found->second.executable) {
+                    before = &found->second;
+                }
+            }
+        }
+        if (before) {
+            process.launchedFile = before->launchedFile;
+            process.launchedPid = before->launchedPid;
+        } else {
+            struct stat owner;
+            if (::fstatat(m_folder, name, &owner, 0) != 0 || owner.st_uid != user) {
+                continue;
+            }
+            process.executable = executableOf(m_folder, name);
+            char path[NAME_MAX + 16];
+            std::snprintf(path, sizeof path, "%s/environ", name);
+            LaunchEnvironment launch = readLaunchEnvironment(m_folder, path);
+            process.launchedFile = std::move(launch.file);
+            process.launchedPid = launch.pid;
+            // A process whose environment cannot be read now is read again next time, unless
+            // its program cannot be read either: then a change in what may be read of it
+            // shows as a change of its program.
+            if (!launch.wasRead && !process.executable.empty()) {
+                m_processes.push_back(std::move(process));
+                continue;
+            }
+        }
+        if (known && folder > 1) {
+            seen.emplace(process.pid,
+                         KnownProcess{folder, process.executable, process.launchedFile, process.launchedPid});
+        }
         m_processes.push_back(std::move(process));
     }
     ::closedir(proc);
+    if (known) {
+        // Ended processes are forgotten.
+        *known = std::move(seen);
+    }
     std::sort(m_processes.begin(), m_processes.end(), [](const Process& a, const Process& b) { return a.pid < b.pid; });
 }
 

@@ -4,8 +4,11 @@
 
 #include <QtGlobal>
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The current user's processes in /proc, each read once. The walk reads what every query needs
@@ -28,8 +31,21 @@ public:
         std::vector<std::string> desktopFiles;
     };
 
-    // The processes under the folder, /proc normally.
-    explicit ProcessSnapshot(const char* procFolder = "/proc");
+    // What earlier snapshots read of the processes they saw, by pid. A process whose /proc
+    // folder is the same one (a reused pid gets a new folder) and that runs the same program
+    // has the launch environment it had: only an exec gives a process another one.
+    struct KnownProcess
+    {
+        ino_t folder = 0;
+        std::string executable;
+        std::string launchedFile;
+        qint32 launchedPid = 0;
+    };
+    using KnownProcesses = std::unordered_map<qint32, KnownProcess>;
+
+    // The processes under the folder, /proc normally. With known processes, reads the launch
+    // environment only of those not known, and leaves there what this walk saw.
+    explicit ProcessSnapshot(const char* procFolder = "/proc", KnownProcesses* known = nullptr);
     ~ProcessSnapshot();
     ProcessSnapshot(const ProcessSnapshot&) = delete;
     ProcessSnapshot& operator=(const ProcessSnapshot&) = delete;

@@ -5,27 +5,48 @@
 #include <QSocketNotifier>
 #include <QStringList>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <dirent.h>
+#include <string_view>
 
 namespace {
 
 constexpr const char* usbSubsystem = "usb";
+// Every USB device and interface of the system has a link here, named as the kernel names it.
+constexpr const char* usbBusFolder = "/sys/bus/usb/devices/";
 constexpr const char* usbDeviceType = "usb_device";
 // Six hub tiers of one hexadecimal digit each fill the 24 bits below the bus number.
 constexpr int maximumTiers = 6;
 constexpr uint maximumPort = 0xF;
 constexpr uint maximumBus = 0xFF;
 
-struct EnumerateRelease
-{
-    void operator()(udev_enumerate* enumerate) const { udev_enumerate_unref(enumerate); }
-};
 struct DeviceRelease
 {
     void operator()(udev_device* device) const { udev_device_unref(device); }
 };
-using EnumeratePointer = std::unique_ptr<udev_enumerate, EnumerateRelease>;
+struct FolderRelease
+{
+    void operator()(DIR* folder) const { ::closedir(folder); }
+};
 using DevicePointer = std::unique_ptr<udev_device, DeviceRelease>;
+using FolderPointer = std::unique_ptr<DIR, FolderRelease>;
+
+// The order udev lists devices in: by sysfs path, one component after the other.
+bool listedBefore(std::string_view a, std::string_view b)
+{
+    while (!a.empty() && !b.empty()) {
+        const std::string_view componentA = a.substr(0, a.find('/'));
+        const std::string_view componentB = b.substr(0, b.find('/'));
+        if (componentA != componentB) {
+            return componentA < componentB;
+        }
+        a.remove_prefix(std::min(a.size(), componentA.size() + 1));
+        b.remove_prefix(std::min(b.size(), componentB.size() + 1));
+    }
+    return a.empty() && !b.empty();
+}
 
 std::optional<QString> textAttribute(udev_device* device, const char* name)
 {
@@ -132,23 +153,73 @@ std::optional<QList<UsbRegistryEntry>> UdevUsbRegistry::attachedDevices()
     if (!m_udev) {
         return std::nullopt;
     }
-    EnumeratePointer enumerate(udev_enumerate_new(m_udev));
-    if (!enumerate || udev_enumerate_add_match_subsystem(enumerate.get(), usbSubsystem) < 0
-        || udev_enumerate_add_match_property(enumerate.get(), "DEVTYPE", usbDeviceType) < 0
-        || udev_enumerate_scan_devices(enumerate.get()) < 0) {
-        return std::nullopt;
+    const FolderPointer folder(::opendir(usbBusFolder));
+    if (!folder) {
+        // A system without USB has no bus folder, and so no devices.
+        return errno == ENOENT ? std::optional<QList<UsbRegistryEntry>>(QList<UsbRegistryEntry>()) : std::nullopt;
     }
-    QList<UsbRegistryEntry> entries;
-    udev_list_entry* item = nullptr;
-    udev_list_entry_foreach(item, udev_enumerate_get_list_entry(enumerate.get()))
-    {
+    std::unordered_map<std::string, Device> listed;
+    for (;;) {
+        errno = 0;
+        const dirent* item = ::readdir(folder.get());
+        if (!item) {
+            if (errno != 0) {
+                return std::nullopt;
+            }
+            break;
+        }
+        const std::string name = item->d_name;
+        // Interfaces ("1-2:1.0") are no devices; "." and ".." neither.
+        if (name.empty() || name.front() == '.' || name.find(':') != std::string::npos) {
+            continue;
+        }
+        const std::string path = usbBusFolder + name;
         // A device unplugged since the listing is simply no longer there.
-        DevicePointer device(udev_device_new_from_syspath(m_udev, udev_list_entry_get_name(item)));
-        if (device) {
-            entries.append(makeEntry(device.get()));
+        const std::optional<FileStamp> stamp = FileStamp::of(path.c_str());
+        if (!stamp) {
+            continue;
+        }
+        const auto known = m_devices.find(name);
+        if (known != m_devices.end() && known->second.folder == *stamp) {
+            listed.emplace(name, std::move(known->second));
+        } else if (std::optional<Device> device = readDevice(path, *stamp)) {
+            listed.emplace(name, std::move(*device));
         }
     }
+    m_devices = std::move(listed);
+
+    std::vector<const Device*> devices;
+    for (const auto& [name, device] : m_devices) {
+        if (device.entry) {
+            devices.push_back(&device);
+        }
+    }
+    std::sort(devices.begin(), devices.end(), [](const Device* a, const Device* b) {
+        return listedBefore(a->syspath, b->syspath);
+    });
+    QList<UsbRegistryEntry> entries;
+    entries.reserve(static_cast<qsizetype>(devices.size()));
+    for (const Device* device : devices) {
+        entries.append(*device->entry);
+    }
     return entries;
+}
+
+std::optional<UdevUsbRegistry::Device> UdevUsbRegistry::readDevice(const std::string& sysfsPath,
+                                                                   const FileStamp& folder) const
+{
+    const DevicePointer device(udev_device_new_from_syspath(m_udev, sysfsPath.c_str()));
+    const char* syspath = device ? udev_device_get_syspath(device.get()) : nullptr;
+    if (!syspath) {
+        return std::nullopt;
+    }
+    Device read{folder, syspath, std::nullopt};
+    const char* subsystem = udev_device_get_subsystem(device.get());
+    const char* type = udev_device_get_devtype(device.get());
+    if (subsystem && type && std::strcmp(subsystem, usbSubsystem) == 0 && std::strcmp(type, usbDeviceType) == 0) {
+        read.entry = makeEntry(device.get());
+    }
+    return read;
 }
 
 UsbNotificationRegistration UdevUsbRegistry::startNotifications(ChangeCallback callback)
@@ -200,6 +271,10 @@ void UdevUsbRegistry::drainEvents()
     UsbRegistryChanges changes;
     // The descriptor is non-blocking: a null device means nothing is left to read.
     while (udev_device* device = udev_monitor_receive_device(m_monitor)) {
+        // Whatever happened to the device, the next listing reads it afresh.
+        if (const char* name = udev_device_get_sysname(device)) {
+            m_devices.erase(name);
+        }
         const char* action = udev_device_get_action(device);
         if (action && std::strcmp(action, "add") == 0) {
             changes.attached = true;

@@ -157,7 +157,8 @@ private:
     qsizetype notifications(const QString& summary, const QString& body);
     void waitForInstance(const QString& program, Instance& instance);
     void joinNetwork();
-    void waitForNetworkAppToQuit(qsizetype pass);
+    qsizetype networkAppStoppedNotifications();
+    void waitForNetworkAppToQuit(qsizetype pass, qsizetype notifiedBefore);
 
     std::unique_ptr<MainRoad> m_road;
     bool m_roadIntact = true;
@@ -430,17 +431,22 @@ void TestMainRoad::joinNetwork()
         limitMs);
 }
 
-// From the Wi-Fi pass that finds the network left: the application of the network is quit.
-void TestMainRoad::waitForNetworkAppToQuit(qsizetype pass)
+qsizetype TestMainRoad::networkAppStoppedNotifications()
+{
+    return notifications(u"Application Stopped"_s,
+                         networkAppName + u" was quit because you left '"_s + ssid + u"'."_s);
+}
+
+// From the Wi-Fi pass that finds the network left: the application of the network is quit, and
+// one more notification says so than were counted before the leave.
+void TestMainRoad::waitForNetworkAppToQuit(qsizetype pass, qsizetype notifiedBefore)
 {
     ProgramRun& program = run();
-    const QString stopped = networkAppName + u" was quit because you left '"_s + ssid + u"'."_s;
-    const qsizetype notified = notifications(u"Application Stopped"_s, stopped);
     WAIT_FOR_LINE(terminate, terminateLine(networkAppName), pass);
     QCOMPARE(program.count(u"   📶 Current SSID: 'none'"_s, pass, terminate), 1);
     WAIT_FOR_LINE(terminated, terminatedLine(networkAppName), terminate);
     WAIT_FOR_LINE(end, wifiPassEnd, terminate);
-    QTRY_COMPARE_WITH_TIMEOUT(notifications(u"Application Stopped"_s, stopped), notified + 1, limitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(networkAppStoppedNotifications(), notifiedBefore + 1, limitMs);
     QTRY_VERIFY_WITH_TIMEOUT(m_networkApp.hasEnded(), limitMs);
 }
 
@@ -465,10 +471,11 @@ void TestMainRoad::restartOfNetworkManagerKeepsTheNetworkAndItsApplication()
     // Nothing is evaluated until the new instance says the network is left, and the application
     // launched before the restart is the one quit then.
     const qsizetype left = program.lineCount();
+    const qsizetype notified = networkAppStoppedNotifications();
     QVERIFY(m_road->system.setActiveAccessPoint(m_road->wifiDevice, QString()));
     WAIT_FOR_LINE(pass, wifiPass, restarted);
     QVERIFY2(pass >= left, qPrintable(u"a Wi-Fi pass before the leave:"_s + program.transcript(restarted)));
-    waitForNetworkAppToQuit(pass);
+    waitForNetworkAppToQuit(pass, notified);
     QCOMPARE(program.count(launchLine(networkAppName), restarted), 0);
 }
 
@@ -481,6 +488,7 @@ void TestMainRoad::networkManagerAwayPastTheGracePeriodIsALeave()
     ProgramRun& program = run();
     const qsizetype gone = program.lineCount();
     const qint64 goneAt = program.now();
+    const qsizetype notified = networkAppStoppedNotifications();
     QVERIFY(m_road->system.stop());
 
     WAIT_FOR_LINE(pass, wifiPass, gone);
@@ -488,7 +496,7 @@ void TestMainRoad::networkManagerAwayPastTheGracePeriodIsALeave()
     qInfo("NetworkManager gone to the Wi-Fi pass: %lld ms", delayMs);
     // The grace period is 8 s.
     QVERIFY2(delayMs >= 7900 && delayMs <= 12000, qPrintable(QString::number(delayMs)));
-    waitForNetworkAppToQuit(pass);
+    waitForNetworkAppToQuit(pass, notified);
 }
 
 void TestMainRoad::wakeEvaluatesBothKindsAfterTwoSeconds()

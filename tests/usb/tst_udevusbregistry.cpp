@@ -7,6 +7,8 @@
 #include "platform/linux/UdevUsbRegistry.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <libudev.h>
+
 #include <QCoreApplication>
 #include <QTest>
 #include <QThread>
@@ -28,6 +30,8 @@ private Q_SLOTS:
     void locationFromBusAndDevpath_data();
     void locationFromBusAndDevpath();
     void listsDevicesAndHubsButNotInterfaces();
+    void listsInUdevsOrder();
+    void aDeviceReplacedUnderItsNameIsReadAnew();
     void monitorLeavesOutHubsAndExcludedIds();
     void reportsAttachAndDetachOnTheMainThread();
     void oneWakeUpDrainsEveryPendingEvent();
@@ -224,6 +228,69 @@ void TestUdevUsbRegistry::listsDevicesAndHubsButNotInterfaces()
     products.sort();
     // Hubs are devices to the registry; leaving them out is the monitor's choice.
     QCOMPARE(products, (QStringList{u"1133:50475"_s, u"6720:257"_s, u"7531:2"_s}));
+}
+
+// Hub tiers, buses and names that sort differently as text than as paths, added out of order.
+void TestUdevUsbRegistry::listsInUdevsOrder()
+{
+    const QByteArray secondBus = m_bed->add(u"usb2"_s, device("0001", "0003", "2", "0"));
+    m_bed->add(u"2-1"_s, device("0002", "0001", "2", "1"), "usb_device", secondBus);
+    const QByteArray firstBus = m_bed->add(u"usb1"_s, device("0003", "0002", "1", "0"));
+    m_bed->add(u"1-10"_s, device("0004", "0001", "1", "10"), "usb_device", firstBus);
+    const QByteArray hub = m_bed->add(u"1-1"_s, device("0005", "0001", "1", "1"), "usb_device", firstBus);
+    m_bed->add(u"1-1.10"_s, device("0006", "0001", "1", "1.10"), "usb_device", hub);
+    const QByteArray port2 = m_bed->add(u"1-1.2"_s, device("0007", "0001", "1", "1.2"), "usb_device", hub);
+    m_bed->add(u"1-1.2:1.0"_s, {u"bInterfaceClass"_s, u"03"_s}, "usb_interface", port2);
+
+    // The order udev's own listing gives.
+    QList<qint64> expected;
+    udev* context = udev_new();
+    udev_enumerate* enumerate = udev_enumerate_new(context);
+    udev_enumerate_add_match_subsystem(enumerate, "usb");
+    udev_enumerate_add_match_property(enumerate, "DEVTYPE", "usb_device");
+    QCOMPARE(udev_enumerate_scan_devices(enumerate), 0);
+    udev_list_entry* item = nullptr;
+    udev_list_entry_foreach(item, udev_enumerate_get_list_entry(enumerate))
+    {
+        udev_device* found = udev_device_new_from_syspath(context, udev_list_entry_get_name(item));
+        expected.append(QByteArray(udev_device_get_sysattr_value(found, "idVendor")).toLongLong(nullptr, 16));
+        udev_device_unref(found);
+    }
+    udev_enumerate_unref(enumerate);
+    udev_unref(context);
+    QCOMPARE(expected.size(), 7);
+
+    UdevUsbRegistry registry;
+    QList<qint64> vendors;
+    for (const UsbRegistryEntry& entry : listed(registry)) {
+        vendors.append(entry.vendorId.value_or(-1));
+    }
+    QCOMPARE(vendors, expected);
+}
+
+// A listing reads a device it has read before only when it may have changed: unplugging one
+// and plugging in another in its place must not list the first.
+void TestUdevUsbRegistry::aDeviceReplacedUnderItsNameIsReadAnew()
+{
+    UdevUsbRegistry registry;
+    ChangeRecorder recorder;
+    registry.startNotifications(recorder.callback());
+    const QByteArray first = m_bed->add(u"1-1"_s, device("046d", "c52b", "1", "1"));
+    QTRY_VERIFY_WITH_TIMEOUT(!recorder.changes.isEmpty(), 10000);
+    QCOMPARE(listed(registry).size(), 1);
+    QCOMPARE(describe(listed(registry).first()).first(), u"1133"_s);
+
+    recorder.changes.clear();
+    m_bed->remove(first);
+    m_bed->add(u"1-1"_s, device("0fd9", "0060", "1", "1"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        recorder.kinds().contains(u"both"_s)
+            || (recorder.kinds().contains(u"attached"_s) && recorder.kinds().contains(u"detached"_s)),
+        10000);
+    const QList<UsbRegistryEntry> entries = listed(registry);
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(describe(entries.first()).mid(0, 2), (QStringList{u"4057"_s, u"96"_s}));
+    registry.stopNotifications();
 }
 
 void TestUdevUsbRegistry::monitorLeavesOutHubsAndExcludedIds()

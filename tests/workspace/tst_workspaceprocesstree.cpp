@@ -42,8 +42,30 @@ QByteArray launchedBy(const std::string& file, int pid)
         + QByteArray("\0GIO_LAUNCHED_DESKTOP_FILE_PID=", 31) + QByteArray::number(pid) + QByteArray("\0LANG=C\0", 8);
 }
 
+// Writes the process's folder under the given /proc: its stat, cgroup and environment files
+// (no environment file for a null one) and its exe link.
+bool writeProcess(const QString& proc, const Process& p, const QString& folderName = QString())
+{
+    const QString folder =
+        proc + u'/' + (folderName.isEmpty() ? QString::fromLatin1(p.stat.left(p.stat.indexOf(' '))) : folderName);
+    if (!QDir().mkpath(folder)) {
+        return false;
+    }
+    for (const auto& [name, text] : {std::pair{"stat", p.stat}, {"cgroup", p.cgroup}, {"environ", p.environment}}) {
+        if (text.isNull()) {
+            continue;
+        }
+        QFile file(folder + u'/' + QLatin1StringView(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
+            return false;
+        }
+    }
+    return QFile::link(QString::fromUtf8(p.executable), folder + QStringLiteral("/exe"));
+}
+
 } // namespace
 
+Q_DECLARE_METATYPE(Process)
 Q_DECLARE_METATYPE(QList<Process>)
 
 // Which processes are an application's own, over process folders written as the kernel shows
@@ -55,6 +77,8 @@ class TestWorkspaceProcessTree : public QObject
 private Q_SLOTS:
     void instances_data();
     void instances();
+    void knownProcesses_data();
+    void knownProcesses();
 };
 
 void TestWorkspaceProcessTree::instances_data()
@@ -100,14 +124,7 @@ void TestWorkspaceProcessTree::instances()
     // Entries that are no process are passed over.
     QVERIFY(QDir(proc.path()).mkdir(QStringLiteral("self")));
     for (const Process& p : processes) {
-        const QString folder = proc.filePath(QString::fromLatin1(p.stat.left(p.stat.indexOf(' '))));
-        QVERIFY(QDir().mkpath(folder));
-        for (const auto& [name, text] : {std::pair{"stat", p.stat}, {"cgroup", p.cgroup}, {"environ", p.environment}}) {
-            QFile file(folder + u'/' + QLatin1StringView(name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(text);
-        }
-        QVERIFY(QFile::link(QString::fromUtf8(p.executable), folder + QStringLiteral("/exe")));
+        QVERIFY(writeProcess(proc.path(), p));
     }
     ProcessSnapshot::Criteria criteria;
     criteria.programs = {program};
@@ -124,6 +141,74 @@ void TestWorkspaceProcessTree::instances()
     }
     QCOMPARE(found, instances);
     QCOMPARE(snapshot.size(), std::size_t(processes.size()));
+}
+
+// A snapshot that knows what earlier ones read reads a process's environment again only when it
+// may have changed: after an exec, or when the pid is another process's.
+void TestWorkspaceProcessTree::knownProcesses_data()
+{
+    QTest::addColumn<Process>("first");
+    QTest::addColumn<Process>("second");
+    // Whether the second process has a folder of its own (the pid was reused).
+    QTest::addColumn<bool>("newFolder");
+    QTest::addColumn<bool>("isInstance");
+
+    const QByteArray plain("HOME=/home/u\0", 13);
+    const QByteArray launched = launchedBy(entry, 40);
+    // GIO's launch helper sets the environment and then runs the application in its place.
+    QTest::addRow("an exec") << process(40, 1, "/usr/libexec/gio-launch-desktop", session, plain)
+                             << process(40, 1, QByteArray::fromStdString(runner), session, launched) << false << true;
+    QTest::addRow("a reused pid, same program")
+        << process(40, 1, QByteArray::fromStdString(runner), session, plain)
+        << process(40, 1, QByteArray::fromStdString(runner), session, launched) << true << true;
+    QTest::addRow("an environment that could not be read")
+        << process(40, 1, QByteArray::fromStdString(runner), session, QByteArray())
+        << process(40, 1, QByteArray::fromStdString(runner), session, launched) << false << true;
+    // Nothing but an exec changes what a process was started with.
+    QTest::addRow("the same process") << process(40, 1, QByteArray::fromStdString(runner), session, launched)
+                                      << process(40, 1, QByteArray::fromStdString(runner), session, plain) << false
+                                      << true;
+}
+
+void TestWorkspaceProcessTree::knownProcesses()
+{
+    QFETCH(Process, first);
+    QFETCH(Process, second);
+    QFETCH(bool, newFolder);
+    QFETCH(bool, isInstance);
+    QTemporaryDir proc;
+    QVERIFY(proc.isValid());
+    const QByteArray procPath = QFile::encodeName(proc.path());
+    QVERIFY(writeProcess(proc.path(), first));
+    ProcessSnapshot::Criteria criteria;
+    criteria.desktopFiles = {entry};
+    ProcessSnapshot::KnownProcesses known;
+    const bool firstIsInstance = first.environment.contains("GIO_LAUNCHED");
+    QCOMPARE(ProcessSnapshot(procPath.constData(), &known).instances(criteria).size(), std::size_t(firstIsInstance));
+
+    // A new folder is made before the old one goes, so that it cannot get the old one's inode.
+    const QString folder = proc.filePath(QStringLiteral("40"));
+    if (newFolder) {
+        QVERIFY(writeProcess(proc.path(), second, QStringLiteral("40.new")));
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(QDir().rename(folder + QStringLiteral(".new"), folder));
+    } else {
+        QFile::remove(folder + QStringLiteral("/exe"));
+        QVERIFY(QFile::link(QString::fromUtf8(second.executable), folder + QStringLiteral("/exe")));
+        QFile environment(folder + QStringLiteral("/environ"));
+        QVERIFY(environment.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        environment.write(second.environment);
+    }
+
+    std::vector<ProcessTable::Stat> found = ProcessSnapshot(procPath.constData(), &known).instances(criteria);
+    QCOMPARE(found.size(), std::size_t(isInstance));
+    if (isInstance) {
+        QCOMPARE(found.front().pid, 40);
+    }
+    // Gone from /proc, gone from what is known.
+    QVERIFY(QDir(folder).removeRecursively());
+    QCOMPARE(ProcessSnapshot(procPath.constData(), &known).size(), std::size_t(0));
+    QVERIFY(known.empty());
 }
 
 DORVANQUIST_TEST_GUILESS_MAIN(TestWorkspaceProcessTree)

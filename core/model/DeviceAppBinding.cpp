@@ -35,7 +35,7 @@ bool DeviceAppBinding::write(JsonTextWriter& writer, QString* error) const
     }
     writer.beginObject();
     writer.key("id");
-    writer.value(JsonCoding::canonicalUuidText(id));
+    writer.value(id);
     writer.key("deviceVendorID");
     writer.value(qint64(deviceVendorID));
     writer.key("deviceProductID");

@@ -222,11 +222,6 @@ std::optional<QUuid> uuidFromCanonicalText(const QString& text)
     return QUuid::fromString(text);
 }
 
-QString canonicalUuidText(const QUuid& uuid)
-{
-    return uuid.toString(QUuid::WithoutBraces).toUpper();
-}
-
 std::string toStdString(const QString& text)
 {
     return text.toStdString();

@@ -56,8 +56,6 @@ private:
 
 // The canonical 8-4-4-4-12 text of a UUID, in either letter case; anything else gives nothing.
 std::optional<QUuid> uuidFromCanonicalText(const QString& text);
-// The canonical text with upper-case letters.
-QString canonicalUuidText(const QUuid& uuid);
 
 std::string toStdString(const QString& text);
 OrderedJson stringList(const QStringList& list);

@@ -2,6 +2,7 @@
 
 #include "core/model/JsonCoding.h"
 
+#include <bit>
 #include <charconv>
 
 JsonTextWriter::JsonTextWriter(bool pretty) : m_pretty(pretty) { }
@@ -96,8 +97,31 @@ void JsonTextWriter::value(bool flag)
 void JsonTextWriter::value(double number)
 {
     beginValue();
+    constexpr std::size_t keptNumbers = 8;
+    // By its bits: 0.0 and -0.0 are written apart.
+    const auto bits = std::bit_cast<std::uint64_t>(number);
+    for (const auto& [keptBits, text] : m_numbers) {
+        if (keptBits == bits) {
+            m_text += text;
+            return;
+        }
+    }
     // The library's own shortest form, "1.0" for one.
-    m_text += JsonCoding::OrderedJson(number).dump();
+    std::string text = JsonCoding::OrderedJson(number).dump();
+    m_text += text;
+    if (m_numbers.size() < keptNumbers) {
+        m_numbers.emplace_back(bits, std::move(text));
+    }
+}
+
+void JsonTextWriter::value(const QUuid& id)
+{
+    beginValue();
+    // Hexadecimal digits and dashes: nothing to escape.
+    QByteArray text = id.toByteArray(QUuid::WithoutBraces).toUpper();
+    m_text += '"';
+    m_text.append(text.constData(), static_cast<std::size_t>(text.size()));
+    m_text += '"';
 }
 
 void JsonTextWriter::value(const QStringList& texts)
@@ -109,14 +133,22 @@ void JsonTextWriter::value(const QStringList& texts)
     endArray();
 }
 
-// Escapes as the library does: quote, backslash and the control characters, nothing else.
+// Escapes as the library does: quote, backslash and the control characters, nothing else. The
+// text is encoded into a buffer kept for the next string, and copied in runs between escapes.
 void JsonTextWriter::appendString(const QString& text)
 {
     static const char hex[] = "0123456789abcdef";
-    const QByteArray utf8 = text.toUtf8();
+    m_utf8.resize(static_cast<std::size_t>(m_encoder.requiredSpace(text.size())));
+    const char* const end = m_encoder.appendToBuffer(m_utf8.data(), text);
     m_text += '"';
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
+    const char* run = m_utf8.data();
+    for (const char* at = run; at != end; ++at) {
+        const auto byte = static_cast<unsigned char>(*at);
+        if (byte >= 0x20 && byte != '"' && byte != '\\') {
+            continue;
+        }
+        m_text.append(run, at);
+        run = at + 1;
         switch (byte) {
         case '"':
             m_text += "\\\"";
@@ -140,15 +172,12 @@ void JsonTextWriter::appendString(const QString& text)
             m_text += "\\t";
             break;
         default:
-            if (byte < 0x20) {
-                m_text += "\\u00";
-                m_text += hex[byte >> 4];
-                m_text += hex[byte & 0xF];
-            } else {
-                m_text += c;
-            }
+            m_text += "\\u00";
+            m_text += hex[byte >> 4];
+            m_text += hex[byte & 0xF];
         }
     }
+    m_text.append(run, end);
     m_text += '"';
 }
 

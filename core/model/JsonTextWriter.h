@@ -2,9 +2,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringEncoder>
 #include <QStringList>
+#include <QUuid>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Writes JSON text straight from values, without building a document first: the text is the one
@@ -26,6 +30,8 @@ public:
     void value(bool flag);
     // A finite number.
     void value(double number);
+    // The id as the rule files write it: upper-case, without braces.
+    void value(const QUuid& id);
     void value(const QStringList& texts);
 
     QByteArray take();
@@ -42,4 +48,10 @@ private:
     // For each open object or array, whether it has no element yet.
     std::vector<bool> m_empty;
     bool m_afterKey = false;
+    // Stateless: a lone surrogate at the end of one string is not carried into the next.
+    // The text of the last few numbers written: rules mostly share a handful of timeouts, and
+    // the library's shortest form takes a document of its own to write.
+    std::vector<std::pair<std::uint64_t, std::string>> m_numbers;
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    std::string m_utf8;
 };

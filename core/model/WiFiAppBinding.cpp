@@ -34,7 +34,7 @@ bool WiFiAppBinding::write(JsonTextWriter& writer, QString* error) const
     // The Wi-Fi rule has launchOnConnect before killOnDisconnect, the reverse of the USB rule.
     writer.beginObject();
     writer.key("id");
-    writer.value(JsonCoding::canonicalUuidText(id));
+    writer.value(id);
     writer.key("ssid");
     writer.value(ssid);
     writer.key("appBundleIdentifier");

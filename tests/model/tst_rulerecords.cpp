@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -102,6 +104,7 @@ private Q_SLOTS:
     void timeoutJsonCannotHoldFailsTheWrite();
     void textsRoundTripExactly_data();
     void textsRoundTripExactly();
+    void timeoutsAreWrittenAsTheLibraryWritesThem();
     void escapedTextsAreRead();
     void prettyLayoutBreaksLinesAndCompactDoesNot();
     void writtenTextIsTheLibrarysForTheSameDocument_data();
@@ -394,6 +397,30 @@ void TestRuleRecords::timeoutJsonCannotHoldFailsTheWrite()
     error.clear();
     QVERIFY(!JsonCoding::encodeList<WiFiAppBinding>({sampleWifiRule(), wifi}, Layout::Compact, &error));
     QVERIFY(!error.isEmpty());
+}
+
+// The writer keeps the text of the numbers it has written: a list of many timeouts, repeated
+// ones, more distinct ones than it keeps, and both zeros, reads as the library writes it.
+void TestRuleRecords::timeoutsAreWrittenAsTheLibraryWritesThem()
+{
+    const QList<double> timeouts{2.5, 1.0, 2.5, 0.1, 10.0, 1e-3, 0.0, -0.0, 0.0, 3.0, 1e20, 1e25, 7.25, 0.3, 2.5, -0.0};
+    QList<DeviceAppBinding> rules;
+    for (const double timeout : timeouts) {
+        DeviceAppBinding rule = sampleUsbRule();
+        rule.forceQuitTimeout = timeout;
+        rules.append(rule);
+    }
+    for (const Layout layout : {Layout::Pretty, Layout::Compact}) {
+        const QByteArray text = JsonCoding::encodeList(rules, layout).value_or(QByteArray());
+        QCOMPARE(text, JsonCoding::serialise(OrderedJson::parse(text.toStdString()), layout));
+        const auto read = JsonCoding::decodeList<DeviceAppBinding>(text);
+        QVERIFY(read);
+        QCOMPARE(read->size(), timeouts.size());
+        for (qsizetype i = 0; i < timeouts.size(); ++i) {
+            QCOMPARE(read->at(i).forceQuitTimeout, timeouts.at(i));
+            QCOMPARE(std::signbit(read->at(i).forceQuitTimeout), std::signbit(timeouts.at(i)));
+        }
+    }
 }
 
 void TestRuleRecords::textsRoundTripExactly_data()

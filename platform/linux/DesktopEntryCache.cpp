@@ -80,15 +80,29 @@ std::optional<DesktopEntryCache::Kept> DesktopEntryCache::keep(GDesktopAppInfo* 
         if (!program || !*program) {
             continue;
         }
-        g_autofree gchar* found = g_find_program_in_path(program);
-        if (!found) {
+        std::string found = foundProgram(program);
+        if (found.empty()) {
             // Not the way GIO found it; such an entry is read afresh each time.
             return std::nullopt;
         }
-        kept.programs.emplace_back(found);
+        kept.programs.push_back(std::move(found));
     }
     kept.entry = static_cast<GDesktopAppInfo*>(g_object_ref(entry));
     return kept;
+}
+
+std::string DesktopEntryCache::foundProgram(const char* program)
+{
+    const auto known = m_programs.find(program);
+    if (known != m_programs.end() && ::access(known->second.c_str(), X_OK) == 0) {
+        return known->second;
+    }
+    g_autofree gchar* found = g_find_program_in_path(program);
+    if (!found) {
+        m_programs.erase(program);
+        return {};
+    }
+    return m_programs.insert_or_assign(program, found).first->second;
 }
 
 bool DesktopEntryCache::stillValid(const Kept& kept)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 typedef struct _GDesktopAppInfo GDesktopAppInfo;
@@ -40,13 +41,17 @@ private:
     };
 
     GDesktopAppInfo* look(QHash<QString, Kept>& kept, const QString& key, GDesktopAppInfo* (*read)(const QString&));
-    static std::optional<Kept> keep(GDesktopAppInfo* entry);
+    std::optional<Kept> keep(GDesktopAppInfo* entry);
+    // Where the program is found, as GIO finds it; empty when it is not.
+    std::string foundProgram(const char* program);
     static bool stillValid(const Kept& kept);
     static void release(QHash<QString, Kept>& kept);
     void forgetAll();
 
     QHash<QString, Kept> m_byId;
     QHash<QString, Kept> m_byPath;
+    // Many entries start the same few programs: where each was found, while it is still there.
+    std::unordered_map<std::string, std::string> m_programs;
     GAppInfoMonitor* m_monitor = nullptr;
     unsigned long m_changedHandler = 0;
 };

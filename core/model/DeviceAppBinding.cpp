@@ -42,24 +42,7 @@ bool DeviceAppBinding::write(JsonTextWriter& writer, QString* error) const
     writer.value(qint64(deviceProductID));
     writer.key("deviceName");
     writer.value(deviceName);
-    writer.key("appBundleIdentifier");
-    writer.value(appBundleIdentifier);
-    writer.key("appName");
-    writer.value(appName);
-    writer.key("appPath");
-    writer.value(appPath);
-    writer.key("isEnabled");
-    writer.value(isEnabled);
-    writer.key("killOnDisconnect");
-    writer.value(killOnDisconnect);
-    writer.key("launchOnConnect");
-    writer.value(launchOnConnect);
-    writer.key("forceQuitAllowed");
-    writer.value(forceQuitAllowed);
-    writer.key("forceQuitTimeout");
-    writer.value(forceQuitTimeout);
-    writer.key("shortcuts");
-    shortcuts.write(writer);
+    RuleCoding::writeCommonFields(writer, *this, RuleCoding::SwitchOrder::KillFirst);
     writer.endObject();
     return true;
 }

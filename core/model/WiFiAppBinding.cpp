@@ -37,24 +37,7 @@ bool WiFiAppBinding::write(JsonTextWriter& writer, QString* error) const
     writer.value(id);
     writer.key("ssid");
     writer.value(ssid);
-    writer.key("appBundleIdentifier");
-    writer.value(appBundleIdentifier);
-    writer.key("appName");
-    writer.value(appName);
-    writer.key("appPath");
-    writer.value(appPath);
-    writer.key("isEnabled");
-    writer.value(isEnabled);
-    writer.key("launchOnConnect");
-    writer.value(launchOnConnect);
-    writer.key("killOnDisconnect");
-    writer.value(killOnDisconnect);
-    writer.key("forceQuitAllowed");
-    writer.value(forceQuitAllowed);
-    writer.key("forceQuitTimeout");
-    writer.value(forceQuitTimeout);
-    writer.key("shortcuts");
-    shortcuts.write(writer);
+    RuleCoding::writeCommonFields(writer, *this, RuleCoding::SwitchOrder::LaunchFirst);
     writer.endObject();
     return true;
 }

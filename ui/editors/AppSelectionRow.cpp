@@ -41,24 +41,11 @@ QWidget* makeIcon(const ApplicationInfo& app, QWidget* parent)
 } // namespace
 
 AppSelectionRow::AppSelectionRow(const ApplicationInfo& app, bool isSelected, QWidget* parent)
-    : QAbstractButton(parent)
-    , m_app(app)
-    , m_selectedMark(new SymbolImage(QStringLiteral("checkmark.circle.fill"), this))
-    , m_unselectedMark(new SymbolImage(QStringLiteral("circle"), this))
-    , m_name(new ElidedLabel(app.name, this))
+    : SelectionButton(parent), m_app(app), m_name(new ElidedLabel(app.name, this))
 {
     setObjectName(QStringLiteral("AppSelectionRow"));
-    setCheckable(true);
-    setChecked(isSelected);
-    setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(app.name);
     setAccessibleDescription(app.id);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-
-    m_selectedMark->setObjectName(QStringLiteral("selectedMark"));
-    m_selectedMark->setColor(NamedColors::accent(palette()));
-    m_unselectedMark->setObjectName(QStringLiteral("unselectedMark"));
-    m_unselectedMark->setColor(NamedColors::secondary(palette()));
     m_name->setObjectName(QStringLiteral("appName"));
     auto* id = new ElidedLabel(app.id, this);
     id->setObjectName(QStringLiteral("appId"));
@@ -73,8 +60,8 @@ AppSelectionRow::AppSelectionRow(const ApplicationInfo& app, bool isSelected, QW
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(12);
-    layout->addWidget(m_selectedMark, 0, Qt::AlignVCenter);
-    layout->addWidget(m_unselectedMark, 0, Qt::AlignVCenter);
+    layout->addWidget(selectedMark(), 0, Qt::AlignVCenter);
+    layout->addWidget(unselectedMark(), 0, Qt::AlignVCenter);
     layout->addWidget(makeIcon(app, this), 0, Qt::AlignVCenter);
     layout->addLayout(texts, 1);
 
@@ -82,41 +69,14 @@ AppSelectionRow::AppSelectionRow(const ApplicationInfo& app, bool isSelected, QW
     for (QWidget* child : findChildren<QWidget*>()) {
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    showSelection();
-    connect(this, &QAbstractButton::toggled, this, &AppSelectionRow::toggledFromOutside);
+    setSelected(isSelected);
 }
 
-void AppSelectionRow::setSelected(bool isSelected)
+void AppSelectionRow::showRowSelection(bool selected)
 {
-    if (isSelected != isChecked()) {
-        m_isShowingSelection = true;
-        setChecked(isSelected);
-        m_isShowingSelection = false;
-        showSelection();
-    }
-}
-
-void AppSelectionRow::toggledFromOutside()
-{
-    if (m_isShowingSelection) {
-        return;
-    }
-    // A screen reader's Toggle action flips the mark without a click: the list decides the mark,
-    // so the row puts it back and asks the list as a click would.
-    m_isShowingSelection = true;
-    toggle();
-    m_isShowingSelection = false;
-    Q_EMIT clicked(false);
-}
-
-void AppSelectionRow::showSelection()
-{
-    m_selectedMark->setVisible(isChecked());
-    m_unselectedMark->setVisible(!isChecked());
     QFont nameFont = font();
-    nameFont.setWeight(isChecked() ? QFont::Medium : QFont::Normal);
+    nameFont.setWeight(selected ? QFont::Medium : QFont::Normal);
     m_name->setFont(nameFont);
-    update();
 }
 
 QSize AppSelectionRow::sizeHint() const
@@ -149,5 +109,3 @@ void AppSelectionRow::paintEvent(QPaintEvent*)
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
     }
 }
-
-void AppSelectionRow::nextCheckState() { }

@@ -10,21 +10,9 @@
 #include <QVBoxLayout>
 
 SelectionCard::SelectionCard(SymbolImage* symbol, QWidget* parent)
-    : QAbstractButton(parent)
-    , m_selectedMark(new SymbolImage(QStringLiteral("checkmark.circle.fill"), this))
-    , m_unselectedMark(new SymbolImage(QStringLiteral("circle"), this))
-    , m_title(new QLabel(this))
-    , m_texts(new QVBoxLayout)
+    : SelectionButton(parent), m_title(new QLabel(this)), m_texts(new QVBoxLayout)
 {
-    setCheckable(true);
-    setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-
-    m_selectedMark->setObjectName(QStringLiteral("selectedMark"));
-    m_selectedMark->setColor(NamedColors::accent(palette()));
-    m_unselectedMark->setObjectName(QStringLiteral("unselectedMark"));
-    m_unselectedMark->setColor(NamedColors::secondary(palette()));
     symbol->setParent(this);
     m_title->setObjectName(QStringLiteral("rowTitle"));
     m_title->setTextFormat(Qt::PlainText);
@@ -38,33 +26,11 @@ SelectionCard::SelectionCard(SymbolImage* symbol, QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(12);
-    layout->addWidget(m_selectedMark, 0, Qt::AlignVCenter);
-    layout->addWidget(m_unselectedMark, 0, Qt::AlignVCenter);
+    layout->addWidget(selectedMark(), 0, Qt::AlignVCenter);
+    layout->addWidget(unselectedMark(), 0, Qt::AlignVCenter);
     layout->addWidget(symbol, 0, Qt::AlignVCenter);
     layout->addLayout(m_texts, 1);
     showSelection();
-    connect(this, &QAbstractButton::toggled, this, &SelectionCard::toggledFromOutside);
-}
-
-void SelectionCard::setSelected(bool selected)
-{
-    m_isShowingSelection = true;
-    setChecked(selected);
-    m_isShowingSelection = false;
-    showSelection();
-}
-
-void SelectionCard::toggledFromOutside()
-{
-    if (m_isShowingSelection) {
-        return;
-    }
-    // A screen reader's Toggle flips the mark without a click; the sheet decides the mark, so
-    // the row puts it back and reports a click.
-    m_isShowingSelection = true;
-    toggle();
-    m_isShowingSelection = false;
-    Q_EMIT clicked(false);
 }
 
 QString SelectionCard::title() const
@@ -89,14 +55,11 @@ QLabel* SelectionCard::addDetail(const QString& text, const QColor& color)
     return detail;
 }
 
-void SelectionCard::showSelection()
+void SelectionCard::showRowSelection(bool selected)
 {
-    m_selectedMark->setVisible(isChecked());
-    m_unselectedMark->setVisible(!isChecked());
     QFont font = m_title->font();
-    font.setWeight(isChecked() ? QFont::Medium : QFont::Normal);
+    font.setWeight(selected ? QFont::Medium : QFont::Normal);
     m_title->setFont(font);
-    update();
 }
 
 void SelectionCard::paintEvent(QPaintEvent*)
@@ -119,5 +82,3 @@ void SelectionCard::paintEvent(QPaintEvent*)
     }
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
 }
-
-void SelectionCard::nextCheckState() { }

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <memory>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void initTestCase();
     void secondStartShowsTheSettingsOfTheRunningOneAndEnds();
     void withoutASessionBusTheLockKeepsTheSecondOut();
+    void anotherUsersCallIsRefused();
 
 private:
     QProcessEnvironment environment(const QString& sessionBus) const;
@@ -116,6 +118,54 @@ void TestSingleInstance::withoutASessionBusTheLockKeepsTheSecondOut()
     QVERIFY2(third.waitFor(startUpLine) >= 0, qPrintable(third.transcript()));
     third.process().terminate();
     QVERIFY(third.waitForExit(limitMs));
+}
+
+// A session bus that admits every user of the machine, as a misconfigured one might: a call
+// from another user is refused and shows nothing; the same call from this user is answered.
+// Calling as another user takes root, so elsewhere the test is skipped.
+void TestSingleInstance::anotherUsersCallIsRefused()
+{
+    if (::getuid() != 0) {
+        QSKIP("calling as another user needs root");
+    }
+    DbusMockSession open(DbusMockSession::Users::Everyone);
+    QVERIFY(open.isRunning());
+    QVERIFY(StatusNotifierWatcherMock::start(open));
+    ProgramRun first;
+    QVERIFY(first.start(QStringLiteral(DORVANQUIST_EXECUTABLE), environment(open.address())));
+    QVERIFY2(first.waitFor(startUpLine) >= 0, qPrintable(first.transcript()));
+    QTRY_VERIFY_WITH_TIMEOUT(open.controlConnection().interface()->isServiceRegistered(busName).value(), limitMs);
+
+    const auto call = [&](const QStringList& asUser) {
+        QProcess send;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, open.address());
+        send.setProcessEnvironment(environment);
+        const QStringList command{u"dbus-send"_s,
+                                  u"--session"_s,
+                                  u"--print-reply"_s,
+                                  u"--dest="_s + busName,
+                                  u"/org/dorvanquist/Dorvanquist"_s,
+                                  u"org.dorvanquist.Dorvanquist.ShowSettings"_s};
+        const QStringList whole = asUser + command;
+        send.start(whole.first(), whole.mid(1));
+        send.waitForFinished(limitMs);
+        return std::pair{send.exitCode(), QString::fromUtf8(send.readAllStandardError())};
+    };
+
+    const auto [refusedCode, refusal] =
+        call({u"setpriv"_s, u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s, u"--inh-caps=-all"_s});
+    QVERIFY2(refusedCode != 0, qPrintable(refusal));
+    QVERIFY2(refusal.contains(u"org.freedesktop.DBus.Error.AccessDenied"_s), qPrintable(refusal));
+    // Shown at once after an answer; a second is long enough to see one that should not be.
+    QTest::qWait(1000);
+    QVERIFY(!settingsWindowShown());
+
+    const auto [answeredCode, error] = call({});
+    QVERIFY2(answeredCode == 0, qPrintable(error));
+    QTRY_VERIFY_WITH_TIMEOUT(settingsWindowShown(), limitMs);
+    first.process().terminate();
+    QVERIFY(first.waitForExit(limitMs));
 }
 
 DORVANQUIST_TEST_GUILESS_MAIN(TestSingleInstance)

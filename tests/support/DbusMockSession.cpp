@@ -14,23 +14,26 @@ constexpr int startLimitMs = 20000;
 const QString mockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
 
 // Without service folders nothing on the machine can be activated on this bus, so a name is
-// owned only when a test started its owner.
-QString configuration(const QString& socketFolder)
+// owned only when a test started its owner. A bus for every user listens on an abstract socket,
+// which no folder's permissions keep them from.
+QString configuration(const QString& socketFolder, DbusMockSession::Users users)
 {
+    const bool everyone = users == DbusMockSession::Users::Everyone;
     return QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
-  <listen>unix:dir=%1</listen>
+  <listen>%1</listen>
   <auth>EXTERNAL</auth>
-  <policy context="default">
+  <policy context="default">%2
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
     <allow own="*"/>
   </policy>
 </busconfig>
 )")
-        .arg(socketFolder);
+        .arg(everyone ? QStringLiteral("unix:abstract=") + socketFolder : QStringLiteral("unix:dir=") + socketFolder,
+             everyone ? QStringLiteral("\n    <allow user=\"*\"/>") : QString());
 }
 
 QVariant plainValue(const QVariant& value)
@@ -47,7 +50,7 @@ QVariant plainValue(const QVariant& value)
 
 } // namespace
 
-DbusMockSession::DbusMockSession() : m_control(QString())
+DbusMockSession::DbusMockSession(Users users) : m_control(QString())
 {
     if (!m_folder.isValid()) {
         qWarning("DbusMockSession: no temporary folder");
@@ -55,7 +58,7 @@ DbusMockSession::DbusMockSession() : m_control(QString())
     }
     const QString configPath = m_folder.filePath(QStringLiteral("bus.conf"));
     QFile config(configPath);
-    if (!config.open(QIODevice::WriteOnly) || config.write(configuration(m_folder.path()).toUtf8()) < 0) {
+    if (!config.open(QIODevice::WriteOnly) || config.write(configuration(m_folder.path(), users).toUtf8()) < 0) {
         qWarning("DbusMockSession: cannot write the bus configuration");
         return;
     }

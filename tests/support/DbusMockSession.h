@@ -18,9 +18,12 @@ class DbusMockSession
 {
 public:
     enum class Bus { Session, System };
+    // Who may connect: the user running the test, as on a desktop's session bus, or every user
+    // of the machine, so that a test can call as another one.
+    enum class Users { Owner, Everyone };
 
     // Starts the bus; isRunning() tells whether that worked.
-    DbusMockSession();
+    explicit DbusMockSession(Users users = Users::Owner);
     ~DbusMockSession();
     DbusMockSession(const DbusMockSession&) = delete;
     DbusMockSession& operator=(const DbusMockSession&) = delete;

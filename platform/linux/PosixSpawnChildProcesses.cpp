@@ -54,6 +54,15 @@ public:
 private:
     void readOutput()
     {
+        if (readAvailable()) {
+            closeOutput();
+            finishWhenDone();
+        }
+    }
+
+    // Reads what the stream holds; whether it has ended.
+    bool readAvailable()
+    {
         char buffer[4096];
         for (;;) {
             const ssize_t count = ::read(m_readEnd, buffer, sizeof buffer);
@@ -64,15 +73,15 @@ private:
             if (count < 0 && errno == EINTR) {
                 continue;
             }
-            if (count < 0 && errno == EAGAIN) {
-                return;
-            }
-            break;
+            return !(count < 0 && errno == EAGAIN);
         }
+    }
+
+    void closeOutput()
+    {
         delete m_output;
         m_output = nullptr;
         ::close(std::exchange(m_readEnd, -1));
-        finishWhenDone();
     }
 
     void lookForExit()
@@ -85,6 +94,12 @@ private:
             m_exited = true;
             delete m_exit;
             m_exit = nullptr;
+            // What the tool wrote is in the pipe by now. A program it left running may hold
+            // the stream open for as long as it runs, and is not waited for.
+            if (m_readEnd >= 0) {
+                readAvailable();
+                closeOutput();
+            }
             finishWhenDone();
         }
     }

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <csignal>
 #include <optional>
 
 namespace {
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void shortcutThatCannotStart_data();
     void shortcutThatCannotStart();
     void mainThreadStaysFreeWhileAShortcutRuns();
+    void outcomeDoesNotWaitForWhatTheToolLeavesRunning();
     void nameReachesTheToolUnchanged_data();
     void nameReachesTheToolUnchanged();
 
@@ -199,6 +201,31 @@ void TestShortcutsManager::mainThreadStaysFreeWhileAShortcutRuns()
     QCOMPARE(*result.succeeded, true);
     QCOMPARE(console.lines(),
              QStringList({executingLine(QStringLiteral("Wait")), succeededLine(QStringLiteral("Wait"))}));
+}
+
+// A shortcut that opens an application leaves it running, and it inherits the tool's error
+// stream: the outcome, and the next shortcut of a list, come when the tool ends.
+void TestShortcutsManager::outcomeDoesNotWaitForWhatTheToolLeavesRunning()
+{
+    ScriptFolder scripts;
+    const QString tool = scripts.writeScript(
+        QStringLiteral("tool"), QStringLiteral("echo 'went wrong' >&2\nsleep 120 &\necho $! > \"$0.child\"\nexit 1"));
+    ShortcutsManager manager(tool, m_processes, m_queue);
+    ConsoleCapture console;
+    Outcome result;
+
+    manager.executeShortcut(QStringLiteral("Open"), recordInto(result));
+
+    QTRY_VERIFY_WITH_TIMEOUT(result.succeeded.has_value(), patience);
+    const pid_t child = scripts.read(QStringLiteral("tool.child")).trimmed().toInt();
+    QVERIFY(child > 0);
+    QCOMPARE(::kill(child, 0), 0);
+    ::kill(child, SIGKILL);
+    QCOMPARE(*result.succeeded, false);
+    QCOMPARE(console.lines(),
+             QStringList({executingLine(QStringLiteral("Open")),
+                          failedLine(QStringLiteral("Open"), 1, QStringLiteral("went wrong")),
+                          QString()}));
 }
 
 void TestShortcutsManager::nameReachesTheToolUnchanged_data()

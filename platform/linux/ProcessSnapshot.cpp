@@ -137,10 +137,12 @@ ProcessSnapshot::ProcessSnapshot(const char* procFolder, KnownProcesses* known)
         // another owner. The listing names the folder's inode, or 0 or 1 when it cannot.
         const ino_t folder = entry->d_ino;
         const KnownProcess* before = nullptr;
+        bool executableRead = false;
         if (known && folder > 1) {
             const auto found = known->find(process.pid);
             if (found != known->end() && found->second.folder == folder) {
                 process.executable = executableOf(m_folder, name);
+                executableRead = true;
                 if (process.executable == found->second.executable) {
                     before = &found->second;
                 }
@@ -154,7 +156,9 @@ ProcessSnapshot::ProcessSnapshot(const char* procFolder, KnownProcesses* known)
             if (::fstatat(m_folder, name, &owner, 0) != 0 || owner.st_uid != user) {
                 continue;
             }
-            process.executable = executableOf(m_folder, name);
+            if (!executableRead) {
+                process.executable = executableOf(m_folder, name);
+            }
             char path[NAME_MAX + 16];
             std::snprintf(path, sizeof path, "%s/environ", name);
             LaunchEnvironment launch = readLaunchEnvironment(m_folder, path);

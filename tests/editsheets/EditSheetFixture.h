@@ -2,6 +2,7 @@
 
 #include "core/model/DeviceAppBinding.h"
 #include "core/model/WiFiAppBinding.h"
+#include "tests/fakes/TestRules.h"
 #include "tests/support/ViewFixture.h"
 #include "ui/editors/RuleEditSheet.h"
 #include "ui/toolkit/ElidedLabel.h"
@@ -63,17 +64,8 @@ struct EditSheetFixture : ViewFixture
                                     const QString& bundleIdentifier = QStringLiteral("org.example.Deck"),
                                     const QString& appName = QStringLiteral("Deck Control"))
     {
-        DeviceAppBinding rule;
-        rule.id = QUuid::createUuid();
-        rule.deviceVendorID = 0x0FD9;
-        rule.deviceProductID = 0x006D;
-        rule.deviceName = deviceName;
-        rule.appBundleIdentifier = bundleIdentifier;
-        rule.appName = appName;
+        DeviceAppBinding rule = makeTestRule(0x0FD9, 0x006D, deviceName, bundleIdentifier, appName);
         rule.appPath = QStringLiteral("/usr/share/applications/%1.desktop").arg(bundleIdentifier);
-        rule.isEnabled = true;
-        rule.launchOnConnect = true;
-        rule.killOnDisconnect = true;
         rule.forceQuitTimeout = 2.5;
         return rule;
     }
@@ -82,15 +74,8 @@ struct EditSheetFixture : ViewFixture
                                    const QString& bundleIdentifier = QStringLiteral("org.example.Mail"),
                                    const QString& appName = QStringLiteral("Mail"))
     {
-        WiFiAppBinding rule;
-        rule.id = QUuid::createUuid();
-        rule.ssid = ssid;
-        rule.appBundleIdentifier = bundleIdentifier;
-        rule.appName = appName;
+        WiFiAppBinding rule = makeTestWiFiRule(ssid, bundleIdentifier, appName);
         rule.appPath = QStringLiteral("/usr/share/applications/%1.desktop").arg(bundleIdentifier);
-        rule.isEnabled = true;
-        rule.launchOnConnect = true;
-        rule.killOnDisconnect = true;
         rule.forceQuitTimeout = 2.5;
         return rule;
     }

@@ -41,14 +41,5 @@ DeviceAppBinding EngineFixture::usbRule(qint64 vendorID,
 
 WiFiAppBinding EngineFixture::wifiRule(const QString& ssid, const QString& bundleIdentifier, const QString& appName)
 {
-    WiFiAppBinding rule;
-    rule.id = QUuid::createUuid();
-    rule.ssid = ssid;
-    rule.appBundleIdentifier = bundleIdentifier;
-    rule.appName = appName;
-    rule.isEnabled = true;
-    rule.launchOnConnect = true;
-    rule.killOnDisconnect = true;
-    rule.forceQuitTimeout = 1.0;
-    return rule;
+    return makeTestWiFiRule(ssid, bundleIdentifier, appName);
 }
